@@ -1,0 +1,153 @@
+// The DOS services as the program sees them: mapped drives, DOS paths,
+// file handles, directory search, disks, environment. Every unit above the
+// platform reaches files only through this header; host paths never leave
+// platform/.
+//
+// All path arguments are DOS paths ("C:\GAMES\SAVE1.DAT", "DEF\A.DEF",
+// "..\X"), resolved against the DOS current drive and directory. Results
+// are DOS error codes (0 = success).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/types.h"
+
+namespace platform::dos {
+
+// DOS error codes, as INT 21h reports them.
+enum Error : int {
+  kOk = 0,
+  kInvalidFunction = 1,
+  kFileNotFound = 2,
+  kPathNotFound = 3,
+  kTooManyOpenFiles = 4,
+  kAccessDenied = 5,
+  kInvalidHandle = 6,
+  kInsufficientMemory = 8,
+  kInvalidAccess = 12,
+  kInvalidDrive = 15,
+  kCurrentDirectory = 16,  // removing the current directory
+  kNotSameDevice = 17,
+  kNoMoreFiles = 18,
+  kWriteProtected = 19,
+  kDiskFull = 39,  // not a DOS code proper; used for short writes
+  kFileExists = 80,
+};
+
+// File attributes.
+enum Attr : Byte {
+  kReadOnly = 0x01,
+  kHidden = 0x02,
+  kSystem = 0x04,
+  kVolumeId = 0x08,
+  kDirectory = 0x10,
+  kArchive = 0x20,
+  kAnyFile = 0x3F,
+};
+
+enum class DriveKind { None, Floppy, HD, CD };
+
+struct Drive {
+  char letter = 'C';     // 'A'..'Z'
+  std::string hostRoot;  // absolute host directory, no trailing slash (except "/")
+  DriveKind kind = DriveKind::HD;
+  std::string label;  // volume label, up to 11 characters, may be empty
+};
+
+// ---- The drive map -------------------------------------------------------
+
+// Parses a drive map: entries "L=PATH[,KIND[,LABEL]]" separated by
+// `separator` (';' for VX_DRIVES, '\n' for the drives file). Blank entries
+// and lines starting with '#' are skipped. On a bad entry returns false and
+// sets `error` to a message that names the entry.
+bool ParseDriveMap(std::string_view text, char separator, std::vector<Drive>& out,
+                   std::string& error);
+
+// Sets up the drive map (VX_DRIVES, else $XDG_CONFIG_HOME/vorlix/drives,
+// else the host current directory as C:) and the DOS current drive and
+// directory from the host working directory. False with a message when the
+// map is bad or the working directory lies on no mapped drive.
+bool InitDrives(std::string& error);
+// Installs an explicit map and current directory (tests, tools). `cwdHost`
+// must lie on one of the drives.
+bool SetDrives(const std::vector<Drive>& drives, const std::string& cwdHost, std::string& error);
+const std::vector<Drive>& Drives();
+const Drive* FindDrive(char letter);  // nullptr when unmapped
+DriveKind KindOf(char letter);
+
+// ---- Current drive and directory -----------------------------------------
+
+char CurrentDrive();  // 'C'
+// "C:\VORLIX", or "C:" at a drive's root (no trailing backslash).
+std::string CurrentDir();
+int ChDir(std::string_view path);
+int SetCurrentDrive(char letter);
+
+// Full DOS form of a path: "C:\GAMES\SAVE1.DAT", with names that exist
+// spelled as the directory shows them (8.3 aliases included). Returns false
+// for an unmapped drive.
+bool FullPath(std::string_view path, std::string& out);
+
+// ---- Files ---------------------------------------------------------------
+
+enum class OpenMode { Read = 0, Write = 1, ReadWrite = 2 };
+enum class SeekFrom { Begin = 0, Current = 1, End = 2 };
+
+int Open(std::string_view path, OpenMode mode, int& handle);
+// Creates or truncates a file for reading and writing.
+int Create(std::string_view path, int& handle);
+int Read(int handle, void* buffer, std::uint32_t count, std::uint32_t& done);
+int Write(int handle, const void* buffer, std::uint32_t count, std::uint32_t& done);
+int Seek(int handle, std::int64_t offset, SeekFrom from, std::uint32_t& position);
+int FileSize(int handle, std::uint32_t& size);
+int Truncate(int handle);  // cuts the file at the current position
+int Close(int handle);
+
+// Whole-file helpers over the handle calls.
+int ReadFile(std::string_view path, std::vector<Byte>& data);
+int WriteFile(std::string_view path, const void* data, std::size_t size);
+
+int Delete(std::string_view path);
+int Rename(std::string_view from, std::string_view to);  // kFileExists when `to` exists
+int MkDir(std::string_view path);
+int RmDir(std::string_view path);  // fails unless empty
+int GetAttributes(std::string_view path, Byte& attr);
+// File time and date in DOS packed form.
+int GetFileTime(std::string_view path, Word& time, Word& date);
+
+// ---- Directory search ----------------------------------------------------
+
+struct SearchRec {
+  Byte Attr = 0;
+  Longint Time = 0;  // DOS packed date (high word) and time (low word)
+  Longint Size = 0;
+  Str12 Name;
+  // Search state, private to the platform.
+  std::vector<std::string> pending;
+  std::size_t next = 0;
+  std::string dirHost;
+  char drive = 0;
+};
+
+// find-first/find-next with DOS wildcard and attribute rules.
+int FindFirst(std::string_view pattern, Byte attr, SearchRec& rec);
+int FindNext(SearchRec& rec);
+
+// ---- Disks and system ----------------------------------------------------
+
+// Total and free bytes of a drive (0 = current, 1 = A, ...), each capped at
+// 2147483647. Returns -1 in both for an unmapped drive.
+void DiskSpace(Byte drive, Longint& total, Longint& free);
+// The drive's volume label, empty when none.
+std::string VolumeLabel(char letter);
+Word DosVersion();  // major * 256 + minor: 6.22
+
+// The DOS environment a definition sees (COMSPEC, PATH, PROMPT, VX_DOSENV
+// entries, DEVOZOVA, VORLIX). Empty when unset.
+std::string GetEnv(std::string_view name);
+std::vector<std::string> Environment();
+
+}  // namespace platform::dos

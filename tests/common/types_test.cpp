@@ -1,0 +1,59 @@
+#include "common/types.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+
+TEST(ShortString, AssignmentCutsAndKeepsPascalBytes) {
+  Str8 s = "ABCDEFGHIJ";
+  EXPECT_EQ(s.length(), 8);
+  EXPECT_EQ(s.view(), "ABCDEFGH");
+  EXPECT_EQ(s.bytes()[0], 8);
+  EXPECT_EQ(s.at(1), 'A');
+  EXPECT_EQ(s.at(0), '\0');
+  EXPECT_EQ(s.at(9), '\0');
+  Str12 t = s;
+  EXPECT_EQ(t, "ABCDEFGH");
+}
+
+TEST(ShortString, ConcatenationKeepsAtMost255) {
+  String a(std::string(200, 'x'));
+  String b(std::string(100, 'y'));
+  String c = a + b;
+  EXPECT_EQ(c.length(), 255);
+  EXPECT_EQ(c.at(255), 'y');
+  Str8 d = "AB";
+  d += "CDEFGHIJ";
+  EXPECT_EQ(d, "ABCDEFGH");
+}
+
+TEST(ShortString, ComparesByteWiseWithPrefixFirst) {
+  EXPECT_LT(String("A"), String("AB"));
+  EXPECT_LT(String("AB"), String("B"));
+  EXPECT_LT(String("Z"), String("a"));
+  EXPECT_LT(String("a"), String("\xE9"));  // bytes compare unsigned
+}
+
+TEST(Wrap, ArithmeticIsDefinedEverywhere) {
+  EXPECT_EQ(wrap::Add(INT32_MAX, 1), INT32_MIN);
+  EXPECT_EQ(wrap::Sub(INT32_MIN, 1), INT32_MAX);
+  EXPECT_EQ(wrap::Mul(65536, 65536), 0);
+  EXPECT_EQ(wrap::Neg(INT32_MIN), INT32_MIN);
+  EXPECT_EQ(wrap::Div(INT32_MIN, -1), INT32_MIN);
+  EXPECT_EQ(wrap::Div(-7, 2), -3);
+  EXPECT_EQ(wrap::Mod(-7, 2), -1);
+  EXPECT_EQ(wrap::Div(7, 0), 0);
+  EXPECT_EQ(wrap::Mod(7, 0), 0);
+  EXPECT_EQ(wrap::Mod(INT32_MIN, -1), 0);
+}
+
+TEST(LittleEndian, RoundTrips) {
+  Byte b[4];
+  PutLE32(b, -2);
+  EXPECT_EQ(b[0], 0xFE);
+  EXPECT_EQ(b[3], 0xFF);
+  EXPECT_EQ(GetLE32(b), -2);
+  PutLE16(b, 0x1234);
+  EXPECT_EQ(b[0], 0x34);
+  EXPECT_EQ(GetLE16(b), 0x1234);
+}
