@@ -70,12 +70,10 @@ TEST(EventsScript, ErrorsNameTheLine) {
     const char* text;
     const char* msg;
   };
-  for (const Bad& b : {Bad{"key A\n\nfly 1 2", "3: unknown action"},
-                       Bad{"key NOPE", "1: unknown key"},
-                       Bad{"click 640 10", "1: coordinates"},
-                       Bad{"# c\nhold 1 2", "2: expected"},
-                       Bad{"wait -5", "1: expected"},
-                       Bad{"move 1 2 3", "1: expected"}}) {
+  for (const Bad& b :
+       {Bad{"key A\n\nfly 1 2", "3: unknown action"}, Bad{"key NOPE", "1: unknown key"},
+        Bad{"click 640 10", "1: coordinates"}, Bad{"# c\nhold 1 2", "2: expected"},
+        Bad{"wait -5", "1: expected"}, Bad{"move 1 2 3", "1: expected"}}) {
     EXPECT_FALSE(ev::ParseScript(b.text, "/tmp", a, err)) << b.text;
     EXPECT_EQ(err.rfind(b.msg, 0), 0u) << b.text << " -> " << err;
   }
@@ -271,6 +269,50 @@ TEST(EventsDeathTest, UsedUpScriptExitsWithCode3) {
         std::exit(kit::QuitExitCode());
       },
       testing::ExitedWithCode(3), "event script exhausted");
+}
+
+}  // namespace
+
+#include <SDL.h>
+
+#include "platform/backend.h"
+
+namespace {
+
+TEST(EventsSdlKeys, SdlKeysBecomeThePcCodes) {
+  struct Case {
+    SDL_Keycode sym;
+    Uint16 mod;
+    int ch, scan;
+  };
+  const Case cases[] = {
+      {SDLK_x, KMOD_LALT, 0, 45},
+      {SDLK_x, 0, 'x', 45},
+      {SDLK_x, KMOD_LSHIFT, 'X', 45},
+      {SDLK_c, KMOD_LCTRL, 3, 46},
+      {SDLK_UP, 0, 224, 72},
+      {SDLK_HOME, 0, 224, 71},
+      {SDLK_F1, 0, 0, 59},
+      {SDLK_F3, KMOD_RSHIFT, 0, 86},
+      {SDLK_F10, 0, 0, 68},
+      {SDLK_RETURN, 0, 13, 28},
+      {SDLK_KP_ENTER, 0, 13, 28},
+      {SDLK_ESCAPE, 0, 27, 1},
+      {SDLK_SLASH, KMOD_LSHIFT, '?', 53},
+      {SDLK_1, KMOD_LSHIFT, '!', 2},
+      {SDLK_MINUS, 0, '-', 12},
+      {SDLK_KP_PLUS, 0, '+', 78},
+  };
+  for (const Case& c : cases) {
+    ev::KeyCode k;
+    ASSERT_TRUE(kit::sdl::TranslateKey(c.sym, c.mod, k)) << SDL_GetKeyName(c.sym);
+    EXPECT_EQ(k.ch, c.ch) << SDL_GetKeyName(c.sym);
+    EXPECT_EQ(k.scan, c.scan) << SDL_GetKeyName(c.sym);
+  }
+  ev::KeyCode k;
+  ASSERT_TRUE(kit::sdl::TranslateKey(SDLK_q, KMOD_LALT, k));
+  EXPECT_EQ(k.state & (kit::stALT | kit::stLALT), kit::stALT | kit::stLALT);
+  EXPECT_FALSE(kit::sdl::TranslateKey(SDLK_LSHIFT, KMOD_LSHIFT, k));
 }
 
 }  // namespace

@@ -15,15 +15,15 @@ TEST(KitConsole, CodePage437BecomesUtf8) {
     unsigned char c;
     const char* utf8;
   };
-  for (const Case& k : {Case{'A', "A"}, Case{205, "\u2550"}, Case{201, "\u2554"},
-                        Case{1, "\u263A"}, Case{130, "\u00E9"}, Case{225, "\u00DF"},
-                        Case{127, "\u2302"}, Case{0, " "}, Case{255, "\u00A0"},
-                        Case{'\n', "\n"}}) {
+  for (const Case& k : {Case{'A', "A"}, Case{205, "\u2550"}, Case{201, "\u2554"}, Case{1, "\u263A"},
+                        Case{130, "\u00E9"}, Case{225, "\u00DF"}, Case{127, "\u2302"}, Case{0, " "},
+                        Case{255, "\u00A0"}, Case{'\n', "\n"}}) {
     EXPECT_EQ(con::Cp437ToUtf8(k.c), k.utf8) << int(k.c);
   }
   EXPECT_EQ(con::Cp437ToUtf8(std::string_view("\xCD\xCD ok")), "\u2550\u2550 ok");
   for (int c = 1; c < 256; ++c) {
-    EXPECT_EQ(platform::cp437::FromUnicode(platform::cp437::ToUnicode(static_cast<unsigned char>(c))), c);
+    EXPECT_EQ(
+        platform::cp437::FromUnicode(platform::cp437::ToUnicode(static_cast<unsigned char>(c))), c);
   }
 }
 

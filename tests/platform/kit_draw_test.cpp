@@ -125,7 +125,7 @@ TEST_F(KitDraw, ImageBlocksOver65535BytesAreRefused) {
   EXPECT_EQ(kit::ImageSize(big), 65548);
   std::vector<Byte> img(70000, 0xAB);
   EXPECT_FALSE(kit::ReadImage(big, img.data()));
-  EXPECT_EQ(img[0], 0xAB);  // untouched
+  EXPECT_EQ(img[0], 0xAB);                  // untouched
   const kit::rect fits = {0, 0, 254, 255};  // 12 + 65280
   EXPECT_TRUE(kit::ReadImage(fits, img.data()));
   kit::imageHeader h;

@@ -73,7 +73,7 @@ TEST_F(KitScreen, CursorHidesNestedAndOverProtectedAreas) {
   kit::CursorColor(14, 4);
   std::vector<Byte> rgb = kit::ScreenRgb();
   d::OverlayCursor(rgb, 100, 100);
-  EXPECT_EQ(rgb[(100 * 640 + 100) * 3], 170);  // the tip: outline, colour 4
+  EXPECT_EQ(rgb[(100 * 640 + 100) * 3], 170);      // the tip: outline, colour 4
   EXPECT_EQ(rgb[(105 * 640 + 102) * 3 + 1], 255);  // inside: colour 14
   EXPECT_EQ(kittest::Pixels(kit::GetPort()), before);
 }

@@ -24,7 +24,8 @@ inline int CountColor(const platform::kit::rect& r, int c) {
 
 // The pixels of a whole port, for before/after comparisons.
 inline std::vector<Byte> Pixels(const platform::kit::grafPort* p) {
-  return std::vector<Byte>(p->pixels, p->pixels + static_cast<std::size_t>(p->rowBytes) * p->height);
+  return std::vector<Byte>(p->pixels,
+                           p->pixels + static_cast<std::size_t>(p->rowBytes) * p->height);
 }
 
 // Reads an RGB or RGBA PNG into 8-bit RGB. False when it cannot.
@@ -48,6 +49,8 @@ inline std::string TempDir() {
 }
 
 // The build's MAINFONT.DAT.
-inline std::string FontPath() { return std::string(VX_ASSETS_DIR) + "/MAINFONT.DAT"; }
+inline std::string FontPath() {
+  return std::string(VX_ASSETS_DIR) + "/MAINFONT.DAT";
+}
 
 }  // namespace kittest

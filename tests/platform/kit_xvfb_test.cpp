@@ -79,16 +79,15 @@ TEST(KitXvfb, WindowPixelsEqualTheHeadlessScreenshot) {
     GTEST_SKIP() << "Xvfb did not start";
   }
   int out = -1;
-  const pid_t win = Spawn({demo, "show", font, "30"},
-                          {"VX_VIDEO=sdl", "VX_SCALE=1", "DISPLAY=" + disp, "SDL_AUDIODRIVER=dummy"},
-                          &out);
+  const pid_t win =
+      Spawn({demo, "show", font, "30"},
+            {"VX_VIDEO=sdl", "VX_SCALE=1", "DISPLAY=" + disp, "SDL_AUDIODRIVER=dummy"}, &out);
   FILE* f = fdopen(out, "r");
   char line[64] = {0};
   const bool ready = f && std::fgets(line, sizeof line, f) && std::string(line) == "ready\n";
   if (ready) std::this_thread::sleep_for(std::chrono::milliseconds(300));
   const std::string cap = dir + "/window.png";
-  const std::string cmd =
-      "import -display " + disp + " -window root " + cap + " >/dev/null 2>&1";
+  const std::string cmd = "import -display " + disp + " -window root " + cap + " >/dev/null 2>&1";
   const bool captured = ready && std::system(cmd.c_str()) == 0;
   Stop(win);
   if (f) std::fclose(f);
