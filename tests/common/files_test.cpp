@@ -114,6 +114,14 @@ TEST_F(Files, EraseFilesLeavesDirectories) {
   EXPECT_EQ(List("C:\\*.TMP"), Names{});
 }
 
+TEST_F(Files, EraseFilesPassesOverTheVolumeLabel) {
+  Install({{'C', root_.string() + "/c", platform::dos::DriveKind::HD, "GAMES"}});
+  Put("C:\\A.TXT", "a");
+  ASSERT_EQ(List("C:\\*.*").front(), "GAMES");
+  EXPECT_EQ(EraseFiles("C:\\*.*"), 0);
+  EXPECT_EQ(List("C:\\*.*"), Names{"GAMES"});
+}
+
 void MakeTree(const std::string& base) {
   DosDrives::Dir(base);
   DosDrives::Put(base + "\\A.TXT", "a");
