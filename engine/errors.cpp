@@ -65,7 +65,8 @@ void SaveErrorLog() {
   line(rule);
   line(Labelled("Program Name:", CurrentProg.view()));
   line(Labelled("Program Counter:", vxconst::Stri(ErrorPC).view()));
-  line(Labelled("Global Stack Pointer:", vxconst::Stri(GlobalStack ? GlobalStack->StackP : 0).view()));
+  line(Labelled("Global Stack Pointer:",
+                vxconst::Stri(GlobalStack ? GlobalStack->StackP : 0).view()));
   line(Labelled("Internal Stack Size:", vxconst::Stri(StackSize).view()));
   line(Labelled("Last Function Return RStr:", RStr.view()));
   line(Labelled("Last Function Return RNum:", vxconst::Stri(RNum).view()));

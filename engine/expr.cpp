@@ -23,10 +23,10 @@ namespace {
 // The numeric token state. It is global, and saved around every nested
 // expression, because command and script calls inside an expression read
 // expressions of their own.
-Byte ET = 0;      // current token byte
-Byte ETT = 0;     // 0 none (end passed), 1 operator, 2 script call, 3 number, 4 command
-String FT;        // digits of a number token; ")" once the end was reached
-Byte EBC = 0;     // open parentheses
+Byte ET = 0;          // current token byte
+Byte ETT = 0;         // 0 none (end passed), 1 operator, 2 script call, 3 number, 4 command
+String FT;            // digits of a number token; ")" once the end was reached
+Byte EBC = 0;         // open parentheses
 Boolean ELC = false;  // the end of the expression has been passed
 
 constexpr Byte kNone = 0, kOperator = 1, kScriptCall = 2, kNumber = 3, kCommandCall = 4;
@@ -35,14 +35,20 @@ constexpr Byte kNone = 0, kOperator = 1, kScriptCall = 2, kNumber = 3, kCommandC
 // instead of recursing, so no program can exhaust the host's stack.
 constexpr int kMaxNesting = 1000;
 int Nesting = 0;
+// Set while the levels above an abandoned expression unwind, so that each
+// of them does not report its group as unbalanced as well.
+bool Abandoned = false;
 
 bool TooDeep(std::string_view where) {
   if (Nesting < kMaxNesting) return false;
-  DefError(where, "Expression Nested Too Deeply");
+  if (!Abandoned) DefError(where, "Expression Nested Too Deeply");
+  Abandoned = true;
   return true;
 }
 
-bool IsDigit(Byte b) { return b >= '0' && b <= '9'; }
+bool IsDigit(Byte b) {
+  return b >= '0' && b <= '9';
+}
 
 void getEXPtoken() {
   ET = GetByte();
@@ -107,26 +113,65 @@ void arith(Byte o, Longint& R, Longint H) {
   const auto u = static_cast<std::uint32_t>(R);
   const unsigned count = static_cast<std::uint32_t>(H) & 31u;
   switch (o) {
-    case tok::OpEq: R = R == H; break;
-    case tok::OpNe: R = R != H; break;
-    case tok::OpGt: R = R > H; break;
-    case tok::OpLt: R = R < H; break;
-    case tok::OpGe: R = R >= H; break;
-    case tok::OpLe: R = R <= H; break;
-    case tok::OpAdd: R = wrap::Add(R, H); break;
-    case tok::OpSub: R = wrap::Sub(R, H); break;
-    case tok::OpBitOr: R = R | H; break;
-    case tok::OpOr: R = (R != 0 || H != 0); break;
-    case tok::OpXor: R = R ^ H; break;
-    case tok::OpMul: R = wrap::Mul(R, H); break;
-    case tok::OpDiv: R = wrap::Div(R, H); break;
-    case tok::OpMod: R = wrap::Mod(R, H); break;
-    case tok::OpBitAnd: R = R & H; break;
-    case tok::OpAnd: R = (R != 0 && H != 0); break;
-    case tok::OpShl: R = static_cast<Longint>(u << count); break;
-    case tok::OpShr: R = static_cast<Longint>(u >> count); break;
-    case tok::OpPow: R = Power(R, H); break;
-    default: break;
+    case tok::OpEq:
+      R = R == H;
+      break;
+    case tok::OpNe:
+      R = R != H;
+      break;
+    case tok::OpGt:
+      R = R > H;
+      break;
+    case tok::OpLt:
+      R = R < H;
+      break;
+    case tok::OpGe:
+      R = R >= H;
+      break;
+    case tok::OpLe:
+      R = R <= H;
+      break;
+    case tok::OpAdd:
+      R = wrap::Add(R, H);
+      break;
+    case tok::OpSub:
+      R = wrap::Sub(R, H);
+      break;
+    case tok::OpBitOr:
+      R = R | H;
+      break;
+    case tok::OpOr:
+      R = (R != 0 || H != 0);
+      break;
+    case tok::OpXor:
+      R = R ^ H;
+      break;
+    case tok::OpMul:
+      R = wrap::Mul(R, H);
+      break;
+    case tok::OpDiv:
+      R = wrap::Div(R, H);
+      break;
+    case tok::OpMod:
+      R = wrap::Mod(R, H);
+      break;
+    case tok::OpBitAnd:
+      R = R & H;
+      break;
+    case tok::OpAnd:
+      R = (R != 0 && H != 0);
+      break;
+    case tok::OpShl:
+      R = static_cast<Longint>(u << count);
+      break;
+    case tok::OpShr:
+      R = static_cast<Longint>(u >> count);
+      break;
+    case tok::OpPow:
+      R = Power(R, H);
+      break;
+    default:
+      break;
   }
 }
 
@@ -135,8 +180,8 @@ void unary(Byte op, Longint& R) {
 }
 
 bool IsLevel1(Byte b) {
-  return b == tok::OpEq || b == tok::OpNe || b == tok::OpGt || b == tok::OpLt ||
-         b == tok::OpGe || b == tok::OpLe;
+  return b == tok::OpEq || b == tok::OpNe || b == tok::OpGt || b == tok::OpLt || b == tok::OpGe ||
+         b == tok::OpLe;
 }
 bool IsLevel2(Byte b) {
   return b == tok::OpAdd || b == tok::OpSub || b == tok::OpBitOr || b == tok::OpOr ||
@@ -146,7 +191,9 @@ bool IsLevel3(Byte b) {
   return b == tok::OpMul || b == tok::OpDiv || b == tok::OpMod || b == tok::OpBitAnd ||
          b == tok::OpAnd || b == tok::OpShl || b == tok::OpShr;
 }
-bool IsLevel4(Byte b) { return b == tok::OpPow; }
+bool IsLevel4(Byte b) {
+  return b == tok::OpPow;
+}
 
 void level1(Longint& R);
 
@@ -182,7 +229,7 @@ void level7(Longint& R) {
     ++Nesting;
     getEXPtoken();
     level1(R);
-    if (ET != tok::Close) DefError("Level7", "Unbalanced Parentheses!");
+    if (ET != tok::Close && !Abandoned) DefError("Level7", "Unbalanced Parentheses!");
     getEXPtoken();
     --Nesting;
   } else {
@@ -271,7 +318,7 @@ void get_exp(Longint& R) {
   ETT = saveETT;
   EBC = saveEBC;
   ELC = saveELC;
-  --Nesting;
+  if (--Nesting == 0) Abandoned = false;
 }
 
 bool StartsTextTerm(Byte b) {
@@ -355,7 +402,7 @@ String GetStr() {
     }
     if (PeekByte() != tok::OpAdd || QuitDef) break;
   }
-  --Nesting;
+  if (--Nesting == 0) Abandoned = false;
   return S;
 }
 
@@ -422,11 +469,21 @@ int GetPV() {
   if (PeekByte() == tok::Open) GetByte();
   int kind = 0;
   switch (GetByte()) {
-    case tok::GlobalNum: kind = 2; break;
-    case tok::GlobalStr: kind = 1; break;
-    case tok::LocalNum: kind = 4; break;
-    case tok::LocalStr: kind = 3; break;
-    default: kind = 0; break;  // not a variable: no caller stores into it
+    case tok::GlobalNum:
+      kind = 2;
+      break;
+    case tok::GlobalStr:
+      kind = 1;
+      break;
+    case tok::LocalNum:
+      kind = 4;
+      break;
+    case tok::LocalStr:
+      kind = 3;
+      break;
+    default:
+      kind = 0;
+      break;  // not a variable: no caller stores into it
   }
   PNum = GetExp();
   return kind;
@@ -442,6 +499,8 @@ void ReturnNum(Longint N) {
   RStr = vxconst::Stri(N);
 }
 
-void ReturnBol(bool B) { ReturnNum(B ? 1 : 0); }
+void ReturnBol(bool B) {
+  ReturnNum(B ? 1 : 0);
+}
 
 }  // namespace vxrun

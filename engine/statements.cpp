@@ -29,33 +29,67 @@ void SkipAssign() {
 
 void DoIt(Byte B) {
   switch (B) {
-    case tok::GlobalNum: HandleAssignNum(); break;
-    case tok::GlobalStr: HandleAssignStr(); break;
-    case tok::LocalNum: HandleAssignLNum(); break;
-    case tok::LocalStr: HandleAssignLStr(); break;
-    case tok::Identifier: HandleIdentifier(GetLabel()); break;
-    case tok::Command: HandleCommand(GetLabel()); break;
-    case tok::EndOfProgram: QuitDef = true; break;
+    case tok::GlobalNum:
+      HandleAssignNum();
+      break;
+    case tok::GlobalStr:
+      HandleAssignStr();
+      break;
+    case tok::LocalNum:
+      HandleAssignLNum();
+      break;
+    case tok::LocalStr:
+      HandleAssignLStr();
+      break;
+    case tok::Identifier:
+      HandleIdentifier(GetLabel());
+      break;
+    case tok::Command:
+      HandleCommand(GetLabel());
+      break;
+    case tok::EndOfProgram:
+      QuitDef = true;
+      break;
     case tok::Keyword:
       switch (GetByte()) {
-        case tok::EndOfProgram: QuitDef = true; break;
-        case tok::kw::IF: HandleIF(); break;
-        case tok::kw::WHILE: HandleWhile(); break;
-        case tok::kw::ENDWHILE: HandleEndWhile(); break;
+        case tok::EndOfProgram:
+          QuitDef = true;
+          break;
+        case tok::kw::IF:
+          HandleIF();
+          break;
+        case tok::kw::WHILE:
+          HandleWhile();
+          break;
+        case tok::kw::ENDWHILE:
+          HandleEndWhile();
+          break;
         case tok::kw::PROC:
-        case tok::kw::FUNC: SkipTo(tok::kw::ENDPROC); break;
-        case tok::kw::PAGE: SkipTo(tok::kw::ENDPAGE); break;
-        case tok::kw::GOTO: HandleGoto(); break;
-        case tok::kw::REPEAT: HandleRepeat(); break;
-        case tok::kw::UNTIL: HandleUntil(); break;
+        case tok::kw::FUNC:
+          SkipTo(tok::kw::ENDPROC);
+          break;
+        case tok::kw::PAGE:
+          SkipTo(tok::kw::ENDPAGE);
+          break;
+        case tok::kw::GOTO:
+          HandleGoto();
+          break;
+        case tok::kw::REPEAT:
+          HandleRepeat();
+          break;
+        case tok::kw::UNTIL:
+          HandleUntil();
+          break;
         case tok::kw::R_PAGE_R:
           QuitDef = true;
           UserQuit = true;
           break;
-        default: break;  // end markers and keywords without an action
+        default:
+          break;  // end markers and keywords without an action
       }
       break;
-    default: break;  // a byte that starts no statement
+    default:
+      break;  // a byte that starts no statement
   }
 }
 
@@ -129,7 +163,9 @@ void HandleEndWhile() {
   if (!QuitDef) PC = static_cast<Word>(back);
 }
 
-void HandleRepeat() { CurrentStack->PUSH(static_cast<Longint>(PC) - 2); }
+void HandleRepeat() {
+  CurrentStack->PUSH(static_cast<Longint>(PC) - 2);
+}
 
 void HandleUntil() {
   const bool done = GetExp() != 0;
@@ -137,6 +173,8 @@ void HandleUntil() {
   if (!done && !QuitDef) PC = static_cast<Word>(back);
 }
 
-void HandleGoto() { PC = LabelPos(GetLabel()); }
+void HandleGoto() {
+  PC = LabelPos(GetLabel());
+}
 
 }  // namespace vxrun

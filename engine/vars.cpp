@@ -25,7 +25,9 @@ int CopyBytes() {
 }
 
 // Byte offset of slot I; 64-bit so that no slot number or size overflows.
-long long SlotOffset(Longint I) { return static_cast<long long>(I) * StringSize; }
+long long SlotOffset(Longint I) {
+  return static_cast<long long>(I) * StringSize;
+}
 
 }  // namespace
 

@@ -14,11 +14,24 @@ class CallTest : public EngineTest {};
 
 TEST_F(CallTest, ArgumentsAreNumberedSeparatelyByKind) {
   Run(Tokens()
-          .call(1).s("(1,").lit("a").s(",2,").lit("b").s(")").end()
-          .s("#(20)~9").end()
+          .call(1)
+          .s("(1,")
+          .lit("a")
+          .s(",2,")
+          .lit("b")
+          .s(")")
+          .end()
+          .s("#(20)~9")
+          .end()
           .kw(PROC, 1)
-          .s("#(10)~@(0)").end().s("#(11)~@(1)").end()
-          .s("$(10)~`(0)").end().s("$(11)~`(1)").end()
+          .s("#(10)~@(0)")
+          .end()
+          .s("#(11)~@(1)")
+          .end()
+          .s("$(10)~`(0)")
+          .end()
+          .s("$(11)~`(1)")
+          .end()
           .kw(ENDPROC));
   EXPECT_EQ(GetNum(10), 1);
   EXPECT_EQ(GetNum(11), 2);
@@ -30,8 +43,17 @@ TEST_F(CallTest, ArgumentsAreNumberedSeparatelyByKind) {
 
 TEST_F(CallTest, LocalsAreTheCallsOwnWithArgumentsAndSharedWithHandleCall) {
   const Tokens program = Tokens()
-                             .call(1).s("(").lit("arg").s(")").end()
-                             .kw(PROC, 1).s("`(0)~").lit("changed").end().s("@(0)~7").end()
+                             .call(1)
+                             .s("(")
+                             .lit("arg")
+                             .s(")")
+                             .end()
+                             .kw(PROC, 1)
+                             .s("`(0)~")
+                             .lit("changed")
+                             .end()
+                             .s("@(0)~7")
+                             .end()
                              .kw(ENDPROC);
   locals.S[0] = "caller";
   Run(program);
@@ -46,14 +68,39 @@ TEST_F(CallTest, LocalsAreTheCallsOwnWithArgumentsAndSharedWithHandleCall) {
 
 TEST_F(CallTest, ReturnVersusEndproc) {
   Run(Tokens()
-          .s("#(1)~").call(2).s("()").end()
-          .s("#(2)~").call(3).s("()").end()
-          .s("$(1)~").call(4).s("()").end()
-          .kw(FUNC, 2).kw(RETURN).s("(5)").kw(ENDPROC)
+          .s("#(1)~")
+          .call(2)
+          .s("()")
+          .end()
+          .s("#(2)~")
+          .call(3)
+          .s("()")
+          .end()
+          .s("$(1)~")
+          .call(4)
+          .s("()")
+          .end()
+          .kw(FUNC, 2)
+          .kw(RETURN)
+          .s("(5)")
+          .kw(ENDPROC)
           // No RETURN: the result is what the body's last call left.
-          .kw(FUNC, 3).s("#(9)~").call(5).s("()").end().kw(ENDPROC)
-          .kw(FUNC, 5).kw(RETURN).s("(6)").kw(ENDPROC)
-          .kw(PROC, 4).kw(RETURN).s("(").lit("t").s(")").kw(ENDPROC));
+          .kw(FUNC, 3)
+          .s("#(9)~")
+          .call(5)
+          .s("()")
+          .end()
+          .kw(ENDPROC)
+          .kw(FUNC, 5)
+          .kw(RETURN)
+          .s("(6)")
+          .kw(ENDPROC)
+          .kw(PROC, 4)
+          .kw(RETURN)
+          .s("(")
+          .lit("t")
+          .s(")")
+          .kw(ENDPROC));
   EXPECT_EQ(GetNum(1), 5);
   EXPECT_EQ(GetNum(2), 6);
   EXPECT_EQ(GetString(1).str(), "t");
@@ -62,18 +109,24 @@ TEST_F(CallTest, ReturnVersusEndproc) {
 }
 
 TEST_F(CallTest, ReturnEndsTheBodyEarly) {
-  Run(Tokens()
-          .call(1).end()
-          .kw(PROC, 1).kw(RETURN).s("(1)").s("#(1)~4").end().kw(ENDPROC));
+  Run(Tokens().call(1).end().kw(PROC, 1).kw(RETURN).s("(1)").s("#(1)~4").end().kw(ENDPROC));
   EXPECT_EQ(GetNum(1), 0);
   EXPECT_EQ(RNum, 1);
 }
 
 TEST_F(CallTest, LoopsLeftOpenInACallStayInTheCall) {
   Run(Tokens()
-          .call(1).end()
-          .s("#(1)~1").end()
-          .kw(PROC, 1).kw(tok::kw::WHILE).s("1").end().kw(RETURN).s("(0)").kw(tok::kw::ENDWHILE)
+          .call(1)
+          .end()
+          .s("#(1)~1")
+          .end()
+          .kw(PROC, 1)
+          .kw(tok::kw::WHILE)
+          .s("1")
+          .end()
+          .kw(RETURN)
+          .s("(0)")
+          .kw(tok::kw::ENDWHILE)
           .kw(ENDPROC));
   EXPECT_EQ(GetNum(1), 1);
   EXPECT_EQ(GlobalStack->StackP, 0);
@@ -109,12 +162,21 @@ TEST_F(CallTest, RunawayRecursionIsReported) {
 TEST_F(CallTest, RecursiveFunctionComputesThroughItsOwnLocals) {
   // FUNC 1(n): IF n > 0 THEN RETURN n + f(n - 1) ... RETURN 0.
   Run(Tokens()
-          .s("#(1)~").call(1).s("(10)").end()
+          .s("#(1)~")
+          .call(1)
+          .s("(10)")
+          .end()
           .kw(FUNC, 1)
-          .kw(tok::kw::IF).s("@(0)>0").end()
-          .kw(RETURN).s("(@(0)+(").call(1).s("(@(0)-1)))")
+          .kw(tok::kw::IF)
+          .s("@(0)>0")
+          .end()
+          .kw(RETURN)
+          .s("(@(0)+(")
+          .call(1)
+          .s("(@(0)-1)))")
           .kw(tok::kw::ENDIF)
-          .kw(RETURN).s("(0)")
+          .kw(RETURN)
+          .s("(0)")
           .kw(ENDPROC));
   EXPECT_EQ(GetNum(1), 55);
   EXPECT_EQ(LastError(), "");

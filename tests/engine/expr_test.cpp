@@ -16,16 +16,43 @@ struct Case {
 TEST_F(ExprTest, OperatorsAndPrecedence) {
   SetNum(5, 42);
   const Case cases[] = {
-      {"2^3", 8},        {"2^0", 1},         {"2^1", 2},          {"5^-1", 5},
-      {"2^3^2", 64},     {"7/0", 0},         {"7%0", 0},          {"-7/2", -3},
-      {"-7%2", -1},      {"3>2", 1},         {"3=2", 0},          {"0a5", 0},
-      {"0o5", 1},        {"!0", 1},          {"!7", 0},           {"1z4", 16},
-      {"-1x28", 15},     {"1z33", 2},        {"#(5)", 42},        {"#(6000)", 0},
-      {"#-1", 0},        {"1+2*3", 7},       {"(1+2)*3", 9},      {"-(3)", -3},
-      {"3n2", 1},        {"2g2", 1},         {"1l0", 0},          {"2<3", 1},
-      {"6|1", 7},        {"6q3", 5},         {"6&3", 2},          {"7-2-1", 4},
-      {"2+3=5", 1},      {"4294967296", 0},  {"2147483647", 2147483647},
-      {"2147483647+1", -2147483647 - 1},     {"3^40", 689956897},  // wraps
+      {"2^3", 8},
+      {"2^0", 1},
+      {"2^1", 2},
+      {"5^-1", 5},
+      {"2^3^2", 64},
+      {"7/0", 0},
+      {"7%0", 0},
+      {"-7/2", -3},
+      {"-7%2", -1},
+      {"3>2", 1},
+      {"3=2", 0},
+      {"0a5", 0},
+      {"0o5", 1},
+      {"!0", 1},
+      {"!7", 0},
+      {"1z4", 16},
+      {"-1x28", 15},
+      {"1z33", 2},
+      {"#(5)", 42},
+      {"#(6000)", 0},
+      {"#-1", 0},
+      {"1+2*3", 7},
+      {"(1+2)*3", 9},
+      {"-(3)", -3},
+      {"3n2", 1},
+      {"2g2", 1},
+      {"1l0", 0},
+      {"2<3", 1},
+      {"6|1", 7},
+      {"6q3", 5},
+      {"6&3", 2},
+      {"7-2-1", 4},
+      {"2+3=5", 1},
+      {"4294967296", 0},
+      {"2147483647", 2147483647},
+      {"2147483647+1", -2147483647 - 1},
+      {"3^40", 689956897},  // wraps
       {"(0-2147483647-1)/-1", -2147483647 - 1},
   };
   for (const Case& c : cases) {
@@ -46,12 +73,12 @@ TEST_F(ExprTest, WhereTheReaderStandsAfterAnExpression) {
     Word expected;  // position of PC after GetExp
   };
   const End ends[] = {
-      {Tokens().s("12,3"), 3},                                    // on the ','
-      {Tokens().s("12~3"), 3},                                    // on the '~'
-      {Tokens().s("12)3"), 3},                                    // on the unmatched ')'
-      {Tokens().s("12").end(), 2},                                // on the last digit
-      {Tokens().s("(1+2)").end(), 5},                             // on the ')'
-      {Tokens().s("12").kw(tok::kw::THEN), 3},                    // on the 12 marker
+      {Tokens().s("12,3"), 3},                  // on the ','
+      {Tokens().s("12~3"), 3},                  // on the '~'
+      {Tokens().s("12)3"), 3},                  // on the unmatched ')'
+      {Tokens().s("12").end(), 2},              // on the last digit
+      {Tokens().s("(1+2)").end(), 5},           // on the ')'
+      {Tokens().s("12").kw(tok::kw::THEN), 3},  // on the 12 marker
   };
   for (const End& e : ends) {
     Load(e.program);
@@ -97,13 +124,26 @@ TEST_F(ExprTest, GetPKindsOfCallsAndTextTerms) {
   // a numeric expression leaves the reader on the call's own ')', so the
   // next GetP ends the list there.
   Load(Tokens()
-           .s("(`(0)+").lit("x")
-           .s(",").call(1).s("()")
-           .s(",").call(2).s("()")
+           .s("(`(0)+")
+           .lit("x")
+           .s(",")
+           .call(1)
+           .s("()")
+           .s(",")
+           .call(2)
+           .s("()")
            .s(")")
            .end()
-           .kw(tok::kw::PROC, 1).kw(tok::kw::RETURN).s("(").lit("p").s(")").kw(tok::kw::ENDPROC)
-           .kw(tok::kw::FUNC, 2).kw(tok::kw::RETURN).s("(9)").kw(tok::kw::ENDPROC));
+           .kw(tok::kw::PROC, 1)
+           .kw(tok::kw::RETURN)
+           .s("(")
+           .lit("p")
+           .s(")")
+           .kw(tok::kw::ENDPROC)
+           .kw(tok::kw::FUNC, 2)
+           .kw(tok::kw::RETURN)
+           .s("(9)")
+           .kw(tok::kw::ENDPROC));
   locals.S[0] = "L";
   EXPECT_EQ(GetP(), 1);
   EXPECT_EQ(PStr.str(), "Lx");
@@ -139,8 +179,13 @@ TEST_F(ExprTest, TextExpressions) {
   PutString(4, "ab");
   locals.S[2] = "cd";
   Run(Tokens()
-          .s("$(1)~").lit("x").s("+$(4)+`(2)+`(16)").end()
-          .s("$(2)~").raw({'"', 31, 'q', 30, '"'}).end());
+          .s("$(1)~")
+          .lit("x")
+          .s("+$(4)+`(2)+`(16)")
+          .end()
+          .s("$(2)~")
+          .raw({'"', 31, 'q', 30, '"'})
+          .end());
   EXPECT_EQ(GetString(1).str(), "xabcd");
   EXPECT_EQ(GetString(2).str(), "\"q'");
 
@@ -173,6 +218,7 @@ TEST_F(ExprTest, LiteralHoldingEndOfProgramStopsTheRun) {
 TEST_F(ExprTest, DeepNestingIsReportedNotRecursed) {
   Eval(std::string(5000, '(') + "1");
   EXPECT_EQ(LastError(), "Expression Nested Too Deeply");
+  EXPECT_EQ(messages.size(), 1u);
 }
 
 }  // namespace

@@ -33,13 +33,23 @@ TEST_F(StatementTest, UnscrambledBytesStartAnIf) {
 
 TEST_F(StatementTest, Assignments) {
   Run(Tokens()
-          .s("#(5000)~1").end()
-          .s("#(5001)~2").end()
-          .s("@(99)~3").end()
-          .s("@(100)~4").end()
-          .s("$(748)~").lit("S").end()
-          .s("`(15)~").lit("T").end()
-          .s("`(16)~").lit("U").end());
+          .s("#(5000)~1")
+          .end()
+          .s("#(5001)~2")
+          .end()
+          .s("@(99)~3")
+          .end()
+          .s("@(100)~4")
+          .end()
+          .s("$(748)~")
+          .lit("S")
+          .end()
+          .s("`(15)~")
+          .lit("T")
+          .end()
+          .s("`(16)~")
+          .lit("U")
+          .end());
   EXPECT_EQ(GetNum(5000), 1);
   EXPECT_EQ(GetNum(5001), 0);
   EXPECT_EQ(locals.L[99], 3);
@@ -53,8 +63,14 @@ TEST_F(StatementTest, OutOfRangeAssignmentStillEvaluatesItsValue) {
   // The value, a call of FUNC 1 that sets global 1, runs although index
   // 6000 stores nothing.
   Run(Tokens()
-          .s("#(6000)~").call(1).s("()").end()
-          .kw(tok::kw::FUNC, 1).s("#(1)~8").end().kw(tok::kw::ENDPROC));
+          .s("#(6000)~")
+          .call(1)
+          .s("()")
+          .end()
+          .kw(tok::kw::FUNC, 1)
+          .s("#(1)~8")
+          .end()
+          .kw(tok::kw::ENDPROC));
   EXPECT_EQ(GetNum(1), 8);
   EXPECT_EQ(LastError(), "");
 }
@@ -67,23 +83,45 @@ TEST_F(StatementTest, IfForms) {
   };
   const Case cases[] = {
       {"true block", Tokens().kw(IF).s("1").end().s("#(1)~1").end().kw(ENDIF), 1},
-      {"false block", Tokens().kw(IF).s("0").end().s("#(1)~1").end().kw(ENDIF).s("#(1)~#(1)+2").end(), 2},
-      {"true one-line",
-       Tokens().kw(IF).s("1").kw(THEN).s("#(1)~5").end().s("#(1)~#(1)+1").end(), 6},
-      {"false one-line",
-       Tokens().kw(IF).s("0").kw(THEN).s("#(1)~5").end().s("#(1)~#(1)+1").end(), 1},
+      {"false block",
+       Tokens().kw(IF).s("0").end().s("#(1)~1").end().kw(ENDIF).s("#(1)~#(1)+2").end(), 2},
+      {"true one-line", Tokens().kw(IF).s("1").kw(THEN).s("#(1)~5").end().s("#(1)~#(1)+1").end(),
+       6},
+      {"false one-line", Tokens().kw(IF).s("0").kw(THEN).s("#(1)~5").end().s("#(1)~#(1)+1").end(),
+       1},
       // A one-line IF inside a false block does not end the block early.
       {"one-line inside false block",
-       Tokens().kw(IF).s("0").end()
-           .kw(IF).s("1").kw(THEN).s("#(1)~5").end()
-           .s("#(1)~7").end()
-           .kw(ENDIF).s("#(1)~#(1)+3").end(),
+       Tokens()
+           .kw(IF)
+           .s("0")
+           .end()
+           .kw(IF)
+           .s("1")
+           .kw(THEN)
+           .s("#(1)~5")
+           .end()
+           .s("#(1)~7")
+           .end()
+           .kw(ENDIF)
+           .s("#(1)~#(1)+3")
+           .end(),
        3},
       {"nested false blocks",
-       Tokens().kw(IF).s("0").end()
-           .kw(IF).s("1").end().s("#(1)~5").end().kw(ENDIF)
-           .s("#(1)~7").end()
-           .kw(ENDIF).s("#(1)~#(1)+4").end(),
+       Tokens()
+           .kw(IF)
+           .s("0")
+           .end()
+           .kw(IF)
+           .s("1")
+           .end()
+           .s("#(1)~5")
+           .end()
+           .kw(ENDIF)
+           .s("#(1)~7")
+           .end()
+           .kw(ENDIF)
+           .s("#(1)~#(1)+4")
+           .end(),
        4},
   };
   for (const Case& c : cases) {
@@ -96,9 +134,13 @@ TEST_F(StatementTest, IfForms) {
 TEST_F(StatementTest, WhileRunsAndLeavesTheStackAsBefore) {
   // WHILE #(1) < 3: #(1) := #(1) + 1; #(2) := #(2) + 10
   const Tokens loop = Tokens()
-                          .kw(WHILE).s("#(1)<3").end()
-                          .s("#(1)~#(1)+1").end()
-                          .s("#(2)~#(2)+10").end()
+                          .kw(WHILE)
+                          .s("#(1)<3")
+                          .end()
+                          .s("#(1)~#(1)+1")
+                          .end()
+                          .s("#(2)~#(2)+10")
+                          .end()
                           .kw(ENDWHILE);
   SetNum(1, 0);
   SetNum(2, 0);
@@ -117,11 +159,20 @@ TEST_F(StatementTest, WhileRunsAndLeavesTheStackAsBefore) {
 
 TEST_F(StatementTest, NestedFalseWhileIsSkippedWhole) {
   Run(Tokens()
-          .kw(WHILE).s("0").end()
-          .kw(WHILE).s("1").end().s("#(1)~1").end().kw(ENDWHILE)
-          .s("#(1)~2").end()
+          .kw(WHILE)
+          .s("0")
+          .end()
+          .kw(WHILE)
+          .s("1")
+          .end()
+          .s("#(1)~1")
+          .end()
           .kw(ENDWHILE)
-          .s("#(2)~9").end());
+          .s("#(1)~2")
+          .end()
+          .kw(ENDWHILE)
+          .s("#(2)~9")
+          .end());
   EXPECT_EQ(GetNum(1), 0);
   EXPECT_EQ(GetNum(2), 9);
   EXPECT_EQ(GlobalStack->StackP, 0);
@@ -129,9 +180,7 @@ TEST_F(StatementTest, NestedFalseWhileIsSkippedWhole) {
 
 TEST_F(StatementTest, RepeatUntil) {
   SetNum(1, 0);
-  Run(Tokens()
-          .kw(tok::kw::REPEAT).s("#(1)~#(1)+1").end()
-          .kw(tok::kw::UNTIL).s("#(1)=4").end());
+  Run(Tokens().kw(tok::kw::REPEAT).s("#(1)~#(1)+1").end().kw(tok::kw::UNTIL).s("#(1)=4").end());
   EXPECT_EQ(GetNum(1), 4);
   EXPECT_EQ(GlobalStack->StackP, 0);
 
@@ -145,9 +194,16 @@ TEST_F(StatementTest, GotoOutOfALoopFiftyTimesOverflowsTheStack) {
   SetNum(1, 0);
   Run(Tokens()
           .kw(tok::kw::MARK, 1)
-          .s("#(1)~#(1)+1").end()
-          .kw(WHILE).s("1").end()
-          .kw(IF).s("#(1)<100").kw(THEN).kw(tok::kw::GOTO, 1).end()
+          .s("#(1)~#(1)+1")
+          .end()
+          .kw(WHILE)
+          .s("1")
+          .end()
+          .kw(IF)
+          .s("#(1)<100")
+          .kw(THEN)
+          .kw(tok::kw::GOTO, 1)
+          .end()
           .kw(ENDWHILE));
   EXPECT_EQ(LastError(), "Internal Stack Overflow");
   EXPECT_EQ(GetNum(1), 51);  // the 51st WHILE overflowed
@@ -166,21 +222,35 @@ TEST_F(StatementTest, GotoUndefinedLabelContinuesAtPositionZero) {
   // Label 9 is undefined: the jump goes to position 0, and the program runs
   // again from its start until the condition fails.
   SetNum(1, 0);
-  Run(Tokens()
-          .s("#(1)~#(1)+1").end()
-          .kw(IF).s("#(1)<3").kw(THEN).kw(tok::kw::GOTO, 9).end());
+  Run(Tokens().s("#(1)~#(1)+1").end().kw(IF).s("#(1)<3").kw(THEN).kw(tok::kw::GOTO, 9).end());
   EXPECT_EQ(GetNum(1), 3);
   EXPECT_EQ(LastError(), "");
 }
 
 TEST_F(StatementTest, BodiesAndInertKeywordsInStraightLine) {
   Run(Tokens()
-          .kw(tok::kw::PROC, 1).s("#(1)~1").end().kw(tok::kw::ENDPROC)
-          .kw(tok::kw::FUNC, 2).s("#(1)~2").end().kw(tok::kw::ENDPROC)
-          .kw(tok::kw::PAGE, 1).end().s("#(1)~3").end().kw(tok::kw::ENDPAGE)
-          .kw(tok::kw::CASE).kw(tok::kw::ENDCASE).kw(tok::kw::IS).kw(tok::kw::R_IF_R)
-          .kw(tok::kw::MARK, 4).kw(tok::kw::ENDFIELD).raw({99, 1, 200})
-          .s("#(2)~5").end());
+          .kw(tok::kw::PROC, 1)
+          .s("#(1)~1")
+          .end()
+          .kw(tok::kw::ENDPROC)
+          .kw(tok::kw::FUNC, 2)
+          .s("#(1)~2")
+          .end()
+          .kw(tok::kw::ENDPROC)
+          .kw(tok::kw::PAGE, 1)
+          .end()
+          .s("#(1)~3")
+          .end()
+          .kw(tok::kw::ENDPAGE)
+          .kw(tok::kw::CASE)
+          .kw(tok::kw::ENDCASE)
+          .kw(tok::kw::IS)
+          .kw(tok::kw::R_IF_R)
+          .kw(tok::kw::MARK, 4)
+          .kw(tok::kw::ENDFIELD)
+          .raw({99, 1, 200})
+          .s("#(2)~5")
+          .end());
   EXPECT_EQ(GetNum(1), 0);
   EXPECT_EQ(GetNum(2), 5);
   EXPECT_FALSE(UserQuit);
@@ -195,9 +265,13 @@ TEST_F(StatementTest, RPageRStopsTheRunAndSkipsPages) {
 
 TEST_F(StatementTest, ScanIndexesLabelsPagesAndKinds) {
   Load(Tokens()
-           .kw(tok::kw::PROC, 7).kw(tok::kw::ENDPROC)
-           .kw(tok::kw::PAGE, 3).end().kw(tok::kw::ENDPAGE)
-           .kw(tok::kw::FUNC, 2000).kw(tok::kw::ENDPROC)
+           .kw(tok::kw::PROC, 7)
+           .kw(tok::kw::ENDPROC)
+           .kw(tok::kw::PAGE, 3)
+           .end()
+           .kw(tok::kw::ENDPAGE)
+           .kw(tok::kw::FUNC, 2000)
+           .kw(tok::kw::ENDPROC)
            .kw(tok::kw::MARK, 2001)  // outside the table: ignored
            .kw(tok::kw::MARK, 12));
   EXPECT_EQ(LabelKind(7), tok::kw::PROC);
