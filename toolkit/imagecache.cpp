@@ -1,0 +1,139 @@
+#include "toolkit/imagecache.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "common/errorlog.h"
+#include "images/pcxlab.h"
+#include "platform/dos.h"
+
+namespace vxbutton {
+
+namespace dos = platform::dos;
+namespace kit = platform::kit;
+
+ImageListT* Images = nullptr;
+kit::PalType PalHold{};
+
+namespace {
+
+// A plain file (not a directory) of that name exists.
+bool FileThere(std::string_view name) {
+  if (name.empty()) return false;
+  Byte attr = 0;
+  return dos::GetAttributes(name, attr) == dos::kOk && (attr & dos::kDirectory) == 0;
+}
+
+void ClearSlot(ImageType& s) {
+  std::free(s.Image);
+  s = ImageType{};
+}
+
+}  // namespace
+
+void InitImageCache() {
+  DoneImageCache();
+  Images = new ImageListT{};
+}
+
+void DoneImageCache() {
+  if (Images == nullptr) return;
+  for (ImageType& s : *Images) ClearSlot(s);
+  delete Images;
+  Images = nullptr;
+}
+
+String QualifyPicName(std::string_view S) {
+  const String name(S);
+  if (FileThere(name)) return name;
+  for (const char* dir : {"PIC\\", "DEF\\"}) {
+    const String p = dir + name;
+    if (FileThere(p)) return p;
+  }
+  return name;
+}
+
+Integer GetImageNumber(const Str30& fn) {
+  if (Images == nullptr) return kImageTableFull;
+  Integer firstFree = 0;
+  for (Integer i = 1; i <= kImageSlots; ++i) {
+    const ImageType& s = (*Images)[i];
+    if (s.Image != nullptr && s.Name == fn) return i;
+    if (s.Image == nullptr && firstFree == 0) firstFree = i;
+  }
+  return firstFree != 0 ? static_cast<Integer>(-firstFree) : kImageTableFull;
+}
+
+Integer GetImagePtrNumber(const void* Ptr) {
+  if (Images == nullptr) return kImageTableFull;
+  Integer firstFree = 0;
+  for (Integer i = 1; i <= kImageSlots; ++i) {
+    const ImageType& s = (*Images)[i];
+    if (s.Image != nullptr && s.Image == Ptr) return i;
+    if (s.Image == nullptr && firstFree == 0) firstFree = i;
+  }
+  return firstFree != 0 ? static_cast<Integer>(-firstFree) : kImageTableFull;
+}
+
+void* GetImage(std::string_view fn) {
+  const Str30 key(fn);
+  const String F = QualifyPicName(key);
+  if (!FileThere(F)) return nullptr;
+  const Integer I = GetImageNumber(key);
+  if (I > kImageSlots) {
+    vxconst::ErrorLog("Image Buffer Overflow - Tried To Load \"" + F + "\"");
+    return nullptr;
+  }
+  if (I >= 1) {
+    ImageType& s = (*Images)[I];
+    ++s.Count;
+    return s.Image;
+  }
+  std::vector<Byte> file;
+  if (dos::ReadFile(F, file) != dos::kOk) return nullptr;
+  // The 256-colour palette at the end is not kept: the picture is drawn
+  // with the palette already set. A file without one is kept whole, so no
+  // picture data is cut off.
+  std::size_t size = file.size();
+  if (size > std::size_t{pcxlab::kPalBytes} &&
+      file[size - pcxlab::kPalBytes - 1] == pcxlab::kPalMarker)
+    size -= pcxlab::kPalBytes;
+  if (size < std::size_t{pcxlab::kHeadSize} || size > std::size_t{kMaxCachedImage}) {
+    vxconst::ErrorLog("Image Not Loadable - Tried To Load \"" + F + "\"");
+    return nullptr;
+  }
+  void* mem = std::malloc(size);
+  if (mem == nullptr) return nullptr;
+  std::memcpy(mem, file.data(), size);
+  ImageType& s = (*Images)[-I];
+  s.Image = mem;
+  s.Size = static_cast<Word>(size);
+  s.Count = 1;
+  s.Name = key;
+  return mem;
+}
+
+void FreeImage(void* Ptr) {
+  if (Ptr == nullptr) return;
+  const Integer I = GetImagePtrNumber(Ptr);
+  if (I < 1 || I > kImageSlots) return;
+  ImageType& s = (*Images)[I];
+  if (s.Count-- <= 1) ClearSlot(s);
+}
+
+void DisplayImage(Integer X, Integer Y, const void* Image) {
+  if (Image == nullptr) return;
+  const Integer I = GetImagePtrNumber(Image);
+  if (I < 1 || I > kImageSlots) return;
+  kit::rect dest{X, Y, 639, 479};
+  kit::rect screen;
+  kit::ScreenRect(screen);
+  kit::ProtectRect(dest);
+  pcxlab::GetPCX(Image, (*Images)[I].Size, &screen, &dest);
+  kit::rect nil;
+  kit::NullRect(nil);
+  kit::ProtectRect(nil);
+}
+
+}  // namespace vxbutton
