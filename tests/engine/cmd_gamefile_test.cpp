@@ -2,8 +2,7 @@
 // temporary drive.
 #include <climits>
 #include <filesystem>
-
-#include <unistd.h>
+#include <fstream>
 
 #include "../common/dos_fixture.h"
 #include "engine/gamefiles.h"
@@ -158,14 +157,15 @@ TEST_F(GameFileTest, OpenTwiceKeepsThePositionAndMissingFilesChangeNothing) {
 }
 
 TEST_F(GameFileTest, ReadOnlySaveFileIsReportedNotEdited) {
-  DosDrives::Put("C:\\RO.DAT", "abc");
-  const auto host = drives_.Root() / "c" / "RO.DAT";
-  std::filesystem::permissions(host, std::filesystem::perms::owner_read,
-                               std::filesystem::perm_options::replace);
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes read-only files";
+  const std::string cd = drives_.HostDir("cd");
+  { std::ofstream(cd + "/RO.DAT") << "abc"; }
+  drives_.Install({{'C', (drives_.Root() / "c").string(), platform::dos::DriveKind::HD, ""},
+                   {'D', cd, platform::dos::DriveKind::CD, "DISC"}});
+  SysDir = "D:\\";
   Statements({"#(1)~" + Num(55, Lit("RO.DAT"))});
   EXPECT_EQ(GetNum(1), 0);
-  EXPECT_NE(LastError().find("RO.DAT"), std::string::npos);
+  EXPECT_EQ(LastError(), "Cannot Open D:\\RO.DAT For Reading And Writing");
+  EXPECT_EQ(DosDrives::Get("D:\\RO.DAT"), "abc");
 }
 
 TEST_F(GameFileTest, CreateFileEmptiesAndOpens) {
