@@ -29,7 +29,7 @@ class ShortString {
   static constexpr int kCapacity = N;
   static constexpr int kBytes = N + 1;
 
-  constexpr ShortString() : raw_{} {}
+  constexpr ShortString() = default;
   ShortString(std::string_view s) { assign(s); }            // NOLINT: implicit by design
   ShortString(const char* s) { assign(std::string_view(s)); }  // NOLINT
   ShortString(const std::string& s) { assign(std::string_view(s)); }  // NOLINT
@@ -117,7 +117,8 @@ class ShortString {
   }
 
  private:
-  std::array<Byte, N + 1> raw_;
+  // Zero-filled, so that characters past the length are always defined.
+  std::array<Byte, N + 1> raw_{};
 };
 
 using String = ShortString<255>;

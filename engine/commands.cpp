@@ -1,0 +1,200 @@
+// The command table. One entry per line, so that adding a handler touches
+// only its own line.
+#include "engine/commands.h"
+
+#include "engine/cmd_config.h"
+#include "engine/cmd_disk.h"
+#include "engine/cmd_draw.h"
+#include "engine/cmd_files.h"
+#include "engine/cmd_numbers.h"
+#include "engine/cmd_programexit.h"
+#include "engine/cmd_strings.h"
+#include "engine/cmd_system.h"
+#include "engine/cmd_vars.h"
+#include "engine/errors.h"
+#include "engine/expr.h"
+#include "engine/program.h"
+
+namespace vxrun {
+
+namespace {
+
+constexpr std::array<CommandEntry, cmd::Count> kCommands = {{
+    {0, "GETVERSION", '$', kHandler, DoGetVersion, 0},
+    {1, "WRITELN", 0, kHandler, DoWriteln, 0},
+    {2, "WRITE", 0, kHandler, DoWrite, 0},
+    {3, "ORD", '-', kHandler, DoOrd, 0},
+    {4, "CHR", '$', kHandler, DoChr, 0},
+    {5, "ABS", '-', kHandler, DoAbs, 0},
+    {6, "CLRSCR", 0, kHandler, DoClrscr, 0},
+    {7, "CONCAT", '$', kHandler, DoConCat, 0},
+    {8, "COPY", '$', kHandler, DoCopy, 0},
+    {9, "GOTOXY", 0, kHandler, DoGotoXY, 0},
+    {10, "DELAY", 0, kHandler, DoDelay, 0},
+    {11, "DELETE", '$', kHandler, DoDelete, 0},
+    {12, "DOSVERSION", '-', kHandler, DoDosVersion, 0},
+    {13, "EXEC", 0, kHandler, nullptr, 0},
+    {14, "GETENV", '$', kHandler, DoGetenv, 0},
+    {15, "INSERT", '$', kHandler, DoInsert, 0},
+    {16, "KEYPRESSED", '-', kHandler, DoKeypressed, 0},
+    {17, "LENGTH", '-', kHandler, DoLength, 0},
+    {18, "NOSOUND", 0, kHandler, DoNoSound, 0},
+    {19, "SOUND", 0, kHandler, DoSound, 0},
+    {20, "NOISE", 0, kHandler, DoNoise, 0},
+    {21, "ODD", '-', kHandler, DoOdd, 0},
+    {22, "EVEN", '-', kHandler, DoEven, 0},
+    {23, "POS", '-', kHandler, DoPos, 0},
+    {24, "RANDOM", '-', kHandler, DoRandom, 0},
+    {25, "READKEY", '-', kHandler, DoReadKey, 0},
+    {26, "STRUPPER", '$', kHandler, DoStrUpper, 0},
+    {27, "STRREV", '$', kHandler, DoStrRev, 0},
+    {28, "BEEP", 0, kHandler, DoBeep, 0},
+    {29, "RANDOMSEED", 0, kHandler, DoRandomSeed, 0},
+    {30, "RANDOMIZE", 0, kNone, nullptr, 0},
+    {31, "PADC", '$', kHandler, DoPadC, 0},
+    {32, "ASSIGN", 0, kHandler, DoAssign, 0},
+    {33, "SETSTRINGSIZE", 0, kHandler, DoStringSize, 0},
+    {34, "CLEARSTRINGS", 0, kHandler, DoClearString, 0},
+    {35, "EXIST", '-', kHandler, DoExist, 0},
+    {36, "PADL", '$', kHandler, DoPadL, 0},
+    {37, "PADR", '$', kHandler, DoPadR, 0},
+    {38, "STRCMP", '-', kHandler, DoStrCmp, 0},
+    {39, "SPC", '$', kHandler, DoSpc, 0},
+    {40, "STRIP", '$', kHandler, DoStrip, 0},
+    {41, "REPLACE", '$', kHandler, DoReplace, 0},
+    {42, "ERASE", 0, kHandler, DoErase, 0},
+    {43, "BITSET", '-', kHandler, DoBitSet, 0},
+    {44, "BITCLR", '-', kHandler, DoBitClr, 0},
+    {45, "BITFLIP", '-', kHandler, DoBitFlip, 0},
+    {46, "BIN2STR", '$', kHandler, DoBin2Str, 0},
+    {47, "STR2BIN", '-', kHandler, DoStr2Bin, 0},
+    {48, "BITGET", '-', kHandler, DoBitGet, 0},
+    {49, "RMDIR", 0, kHandler, DoRmdir, 0},
+    {50, "MKDIR", 0, kHandler, DoMkdir, 0},
+    {51, "DISKSIZE", '-', kHandler, DoDiskSize, 0},
+    {52, "DISKFREE", '-', kHandler, DoDiskFree, 0},
+    {53, "FILESIZE", '-', kHandler, DoFileSize, 0},
+    {54, "RENAME", 0, kHandler, DoRename, 0},
+    {55, "OPEN", '-', kHandler, DoOpen, 0},
+    {56, "READNUM", '-', kHandler, DoReadNum, 0},
+    {57, "WRITENUM", '$', kHandler, DoWriteNum, 0},
+    {58, "READTIMER", '-', kHandler, DoReadTimer, 0},
+    {59, "ELAPSEDTIME", '-', kHandler, DoElapsedTime, 0},
+    {60, "GETNUMBYTE", '-', kHandler, DoGetNumByte, 0},
+    {61, "VALUE", '-', kHandler, DoValue, 0},
+    {62, "STR", '$', kHandler, DoStr, 0},
+    {63, "PUTNUMBYTE", '-', kHandler, DoPutNumByte, 0},
+    {64, "GETSTRBYTE", '-', kHandler, DoGetStrByte, 0},
+    {65, "PUTSTRBYTE", '$', kHandler, DoPutStrByte, 0},
+    {66, "READSTR", '$', kHandler, DoReadStr, 0},
+    {67, "WRITESTR", 0, kHandler, DoWriteStr, 0},
+    {68, "SUM", '-', kHandler, DoSum, 0},
+    {69, "GETDIRLIST", '-', kHandler, DoGetDirList, 1},
+    {70, "GETFILELIST", '-', kHandler, DoGetDirList, 0},
+    {71, "GETVOLUMELABEL", '$', kHandler, DoGetVolumeLabel, 0},
+    {72, "GETDRIVETYPE", '-', kHandler, DoDriveType, 0},
+    {73, "GETHDLIST", '-', kHandler, DoGetHDList, 0},
+    {74, "DELTREE", 0, kHandler, DoDelTree, 0},
+    {75, "PAUSE", 0, kHandler, nullptr, 0},
+    {76, "SETCOLOR", 0, kHandler, DoSetColor, 0},
+    {77, "LINE", 0, kHandler, DoLine, 0},
+    {78, "SETPIXEL", 0, kHandler, DoSetPixel, 0},
+    {79, "GETPIXEL", '-', kHandler, DoGetPixel, 0},
+    {80, "RECTANGLE", 0, kHandler, DoRectangle, 0},
+    {81, "MESSAGE", 0, kHandler, nullptr, 1},
+    {82, "MESSAGEYN", '-', kHandler, nullptr, 0},
+    {83, "FIELD", 0, kHandler, nullptr, 1},
+    {84, "LIST", 0, kHandler, nullptr, 2},
+    {85, "BUTTON", 0, kHandler, nullptr, 0},
+    {86, "NAME", 0, kNone, nullptr, 0},
+    {87, "RANGE", 0, kNone, nullptr, 0},
+    {88, "VAR", 0, kNone, nullptr, 0},
+    {89, "HELP", 0, kHandler, nullptr, 0},
+    {90, "INC", 0, kNone, nullptr, 0},
+    {91, "EVENTPLUS", 0, kNone, nullptr, 0},
+    {92, "EVENTMINUS", 0, kNone, nullptr, 0},
+    {93, "EVENTDISPLAY", 0, kNone, nullptr, 0},
+    {94, "WAIT", 0, kHandler, nullptr, 0},
+    {95, "NEXTPAGE", 0, kHandler, nullptr, 0},
+    {96, "PREVPAGE", 0, kHandler, nullptr, 0},
+    {97, "FREEBUTTON", 0, kHandler, nullptr, 0},
+    {98, "SHOWDIALOG", 0, kHandler, nullptr, 0},
+    {99, "LOADTEXT", '-', kHandler, nullptr, 1},
+    {100, "SAVETEXT", 0, kHandler, nullptr, 0},
+    {101, "DIALOGSTRING", 0, kHandler, DoDialogString, 0},
+    {102, "LOADPCX", 0, kHandler, DoLoadPCX, 0},
+    {103, "SHOWTEXT", 0, kHandler, nullptr, 0},
+    {104, "COPYFILES", 0, kHandler, DoCopyFiles, 0},
+    {105, "CREATEFILE", '-', kHandler, DoCreateFile, 0},
+    {106, "SEARCHFILE", '-', kHandler, DoFileSearch, 0},
+    {107, "SETTITLE", 0, kHandler, DoSetTitle, 0},
+    {108, "FIELDSPACE", 0, kHandler, nullptr, 0},
+    {109, "FIELDSTART", 0, kHandler, nullptr, 0},
+    {110, "GETDEFNAME", '$', kHandler, DoGetDefName, 0},
+    {111, "PAGEEXIT", 0, kHandler, nullptr, 0},
+    {112, "PROGRAMEXIT", 0, kHandler, DoProgramExit, 0},
+    {113, "FREELIST", 0, kHandler, nullptr, 2},
+    {114, "FREEFIELD", 0, kHandler, nullptr, 1},
+    {115, "GETGAMEPATH", '$', kHandler, DoGetGamePath, 0},
+    {116, "SETGAMEPATH", 0, kHandler, DoSetGamePath, 0},
+    {117, "QUIT", 0, kQuit, nullptr, 0},
+    {118, "SETPARAMETERS", 0, kHandler, DoSetParameters, 0},
+    {119, "GETPARAMETERS", '$', kHandler, DoGetParameters, 0},
+    {120, "ADDLIST", 0, kNone, nullptr, 0},
+    {121, "LOADDIALOG", '-', kHandler, nullptr, 0},
+    {122, "BAR", 0, kHandler, DoBar, 0},
+    {123, "GOTOPAGE", 0, kHandler, nullptr, 0},
+    {124, "UNASSIGNED", 0, kNone, nullptr, 0},
+    {125, "FREEAREA", 0, kHandler, nullptr, 0},
+    {126, "HALFBRIGHT", 0, kHandler, DoHalfBright, 0},
+    {127, "CLEARAREA", 0, kHandler, DoClearArea, 0},
+    {128, "DRAWBUTTON", 0, kHandler, DoDrawButton, 0},
+    {129, "TEXTCOLOR", 0, kHandler, DoTextColor, 0},
+    {130, "SETVXENV", 0, kHandler, DoSetVXEnv, 0},
+    {131, "GETVXENV", '-', kHandler, DoGetVXEnv, 0},
+    {132, "XYOVERRIDE", 0, kNone, nullptr, 0},
+    {133, "SMALLFIELD", 0, kNone, nullptr, 0},
+    {134, "HEX2DEC", '-', kHandler, DoHex2Dec, 0},
+    {135, "DEC2HEX", '$', kHandler, DoDec2Hex, 0},
+    {136, "STR2DEC", '-', kHandler, DoStr2Dec, 0},
+    {137, "DEC2STR", '$', kHandler, DoDec2Str, 0},
+    {138, "INPUTSTRING", '$', kHandler, nullptr, 0},
+    {139, "SETINPUTALLOWED", 0, kHandler, nullptr, 0},
+    {140, "SETINPUTUPCASE", 0, kHandler, nullptr, 0},
+    {141, "SHADOWSTRING", 0, kHandler, DoShadowString, 0},
+    {142, "BUTTONMENU", '-', kHandler, nullptr, 0},
+    {143, "SORT", 0, kHandler, DoSort, 0},
+    {144, "COPYSTRINGS", 0, kHandler, DoCopyStrings, 0},
+    {145, "MOTOROLA", '-', kHandler, DoMotorola, 0},
+    {146, "INTEL", '-', kHandler, DoMotorola, 0},
+    {147, "DIALOGLENGTH", '-', kHandler, DoDialogLength, 0},
+    {148, "GETSUBSTRING", '$', kHandler, DoGetSubString, 0},
+}};
+
+constexpr bool NumbersInOrder() {
+  for (int i = 0; i < cmd::Count; ++i)
+    if (kCommands[static_cast<std::size_t>(i)].number != i) return false;
+  return true;
+}
+static_assert(kCommands.size() == 149, "the command table has one entry for each of 0..148");
+static_assert(NumbersInOrder(), "entry n of the command table has number n");
+static_assert(kCommands[cmd::READNUM].number == 56 && kCommands[cmd::STRINGSIZE].number == 33 &&
+              kCommands[cmd::CLEARSTRINGS].number == 34 && kCommands[cmd::QUIT].form == kQuit);
+
+}  // namespace
+
+const std::array<CommandEntry, cmd::Count>& CommandTable() {
+  return kCommands;
+}
+
+std::string_view CommandName(Longint n) {
+  if (n < 0 || n >= cmd::Count) return {};
+  return kCommands[static_cast<std::size_t>(n)].keyword;
+}
+
+Byte CommandType(Longint n) {
+  if (n < 0 || n >= cmd::Count) return kResultNone;
+  return kCommands[static_cast<std::size_t>(n)].kind;
+}
+
+}  // namespace vxrun

@@ -1,0 +1,70 @@
+// The loaded definition: program store, program counter, label and page
+// tables, the engine's globals, the byte readers, loading and the scan.
+#pragma once
+
+#include <array>
+
+#include "common/types.h"
+#include "engine/defheader.h"
+
+namespace vxrun {
+
+constexpr int MaxFileSize = 65000;  // highest position of the program store
+constexpr int MaxLabels = 2000;
+constexpr int MaxPages = 500;
+
+using ProgramType = std::array<Byte, MaxFileSize + 1>;
+using LabelListT = std::array<Word, MaxLabels + 1>;
+using LabelTType = std::array<Byte, MaxLabels + 1>;
+
+// Stores, allocated by StartRun (AllocateStores) and freed by StopRun.
+extern ProgramType* PROG;
+extern LabelListT* LAB;   // label number -> position just after its digits (0 = undefined)
+extern LabelTType* LABT;  // label number -> defining keyword: 36 PROC, 38 MARK, 45 FUNC
+extern std::array<Word, MaxPages + 1> PagePos;  // page number -> body position (0 = none)
+
+extern Word PC;  // position of the next byte to read
+extern DEFHeaderT DEFHeader;
+extern Str80 CurrentProg;  // file name of the loaded definition; empty when none
+extern Str8 RES;           // name part of CurrentProg; names the dialog files
+extern Str80 ProgramTitle1;
+extern Str80 ProgramTitle2;
+extern ShortString<100> SysDir;  // the game's directory, always ending in '\'
+extern Boolean ProgramAvail;     // the loaded definition may run
+extern Boolean QuitDef;          // stop flag: every engine loop ends when set
+extern Boolean UserQuit;         // the run ended by QUIT, R_PAGE_R or an error: no pages
+extern Word ProgramExit;         // label run when a run ends (0 = none)
+extern Word PageExit;            // label run when a page is left (0 = none)
+
+// Byte readers. Reading never leaves the store: past position 65000 the run
+// is stopped (a script error) and the readers yield EndOfProgram.
+Byte GetByte();
+char GetChar();
+Byte PeekByte();
+char PeekChar();
+void BackByte();
+// Skips every byte that is not a digit, then reads the digits that follow.
+Longint GetLabel();
+
+// Label position of n, 0 for an undefined label or one outside the table.
+Word LabelPos(Longint n);
+// Defining keyword of label n, 0 outside the table.
+Byte LabelKind(Longint n);
+
+void LoadProgram(std::string_view Name, std::string_view Title);
+void UnEncrypt();
+void ScanProgram();
+// Writes DEFHeader back into CurrentProg; a file that cannot be written
+// loses the change silently.
+void WriteDefHeader();
+
+// The game search (gamesearch.cpp): sets DEFHeader.LastDir and ProgramAvail.
+void FindProgram();
+
+// Allocates (first call) and zero-fills the engine's stores; StartRun uses
+// it, and headless tools and tests that run token programs without the
+// rest of the engine start-up.
+void AllocateStores();
+void FreeStores();
+
+}  // namespace vxrun

@@ -1,0 +1,49 @@
+// Script procedure calls and the run cycle.
+#pragma once
+
+#include <string_view>
+
+#include "common/types.h"
+#include "platform/kit.h"
+
+namespace vxrun {
+
+// Calls nested deeper than this are reported as a script error, so that no
+// definition can exhaust the host's stack.
+constexpr int MaxCallDepth = 1000;
+
+// Calls label C with the argument list that follows in the stream.
+void HandleIdentifier(Longint C);
+// Calls label C without arguments, in the caller's locals; nothing when C is
+// undefined.
+void HandleCall(Longint C);
+
+void StartRun();
+void StopRun();
+void BeforeRun();
+void AfterRun(bool b);
+void HandleProgramExitProc();
+void RunProcedure(Word P);
+void RunProgram();
+// ENHANCE: Name is the definition's path without ".DEF".
+void DoEnhance(std::string_view Name, std::string_view Title);
+
+// The page phase of a run, shown after the straight-line phase unless
+// UserQuit is set. Built with the pages; until then a run ends after its
+// straight-line phase.
+void HandlePage();
+
+// Field layout and script text state reset by every run.
+extern Integer FieldSpace;
+extern Integer FieldXOffSet;
+extern Integer FieldYOffSet;
+extern Integer FieldCount;
+extern Byte DEFTEXTCOLOR;
+extern Byte CurrentColor;
+extern String InputAllowedString;
+extern Boolean InputUpperCase;
+extern Boolean ShadowAll;
+// The script's text pen, saved at the start of every run.
+extern platform::kit::grafPort Pen;
+
+}  // namespace vxrun

@@ -1,0 +1,170 @@
+#include "images/pcxcodec.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace pcxlab {
+
+void GetHead(const Byte* p, pcxHead& h) {
+  h.pcxManf = p[0];
+  h.pcxVers = p[1];
+  h.pcxEncode = p[2];
+  h.pcxBits = p[3];
+  h.pcxWndo.Xmin = static_cast<Integer>(GetLE16(p + 4));
+  h.pcxWndo.Ymin = static_cast<Integer>(GetLE16(p + 6));
+  h.pcxWndo.Xmax = static_cast<Integer>(GetLE16(p + 8));
+  h.pcxWndo.Ymax = static_cast<Integer>(GetLE16(p + 10));
+  h.pcxResX = GetLE16(p + 12);
+  h.pcxResY = GetLE16(p + 14);
+  std::memcpy(h.pcxColor.data(), p + 16, 48);
+  h.pcxRsvd = p[64];
+  h.pcxPlanes = p[65];
+  h.pcxRowBytes = GetLE16(p + 66);
+  h.pcxPalInfo = GetLE16(p + 68);
+  h.pcxSizeX = GetLE16(p + 70);
+  h.pcxSizeY = GetLE16(p + 72);
+  std::memcpy(h.pcxfill.data(), p + 74, 42);
+  std::memcpy(h.pcxMW.data(), p + 116, 12);
+}
+
+void PutHead(Byte* p, const pcxHead& h) {
+  p[0] = h.pcxManf;
+  p[1] = h.pcxVers;
+  p[2] = h.pcxEncode;
+  p[3] = h.pcxBits;
+  PutLE16(p + 4, static_cast<Word>(h.pcxWndo.Xmin));
+  PutLE16(p + 6, static_cast<Word>(h.pcxWndo.Ymin));
+  PutLE16(p + 8, static_cast<Word>(h.pcxWndo.Xmax));
+  PutLE16(p + 10, static_cast<Word>(h.pcxWndo.Ymax));
+  PutLE16(p + 12, h.pcxResX);
+  PutLE16(p + 14, h.pcxResY);
+  std::memcpy(p + 16, h.pcxColor.data(), 48);
+  p[64] = h.pcxRsvd;
+  p[65] = h.pcxPlanes;
+  PutLE16(p + 66, h.pcxRowBytes);
+  PutLE16(p + 68, h.pcxPalInfo);
+  PutLE16(p + 70, h.pcxSizeX);
+  PutLE16(p + 72, h.pcxSizeY);
+  std::memcpy(p + 74, h.pcxfill.data(), 42);
+  std::memcpy(p + 116, h.pcxMW.data(), 12);
+}
+
+bool HeadIsPcx(const pcxHead& h) {
+  return h.pcxManf == 10 && h.pcxEncode == 1;
+}
+
+bool HeadIsDecodable(const pcxHead& h) {
+  if (!HeadIsPcx(h)) return false;
+  if (PcxWidth(h) <= 0 || PcxHeight(h) <= 0) return false;
+  if (h.pcxBits == 0 || h.pcxPlanes == 0 || h.pcxRowBytes == 0) return false;
+  if (PcxLineBytes(h) > kLineBufSize) return false;
+  // Each plane row must hold the whole width.
+  return Longint{h.pcxRowBytes} * 8 >= Longint{PcxWidth(h)} * h.pcxBits;
+}
+
+bool ByteSource::Refill() {
+  pos_ = len_ = 0;
+  if (failed_) return false;
+  if (mem_ != nullptr || read_ == nullptr) {
+    const std::size_t n = std::min<std::size_t>(kFileBlock, memSize_ - memPos_);
+    if (n == 0) return false;
+    std::memcpy(block_.data(), mem_ + memPos_, n);
+    memPos_ += n;
+    len_ = static_cast<int>(n);
+    return true;
+  }
+  int got = 0;
+  if (!read_(ctx_, block_.data(), kFileBlock, got)) {
+    failed_ = true;
+    return false;
+  }
+  len_ = std::clamp(got, 0, kFileBlock);
+  return len_ > 0;
+}
+
+bool DecodeLine(ByteSource& src, Byte* line, int count) {
+  int n = 0;
+  while (n < count) {
+    Byte b;
+    if (!src.Next(b)) return false;
+    if ((b & 0xC0) == 0xC0) {
+      Byte v;
+      if (!src.Next(v)) return false;
+      const int run = std::min(b & 0x3F, count - n);
+      std::memset(line + n, v, static_cast<std::size_t>(run));
+      n += run;
+    } else {
+      line[n++] = b;
+    }
+  }
+  return true;
+}
+
+void EncodePlaneRow(const Byte* data, int count, std::vector<Byte>& out) {
+  int i = 0;
+  while (i < count) {
+    const Byte v = data[i];
+    int run = 1;
+    while (i + run < count && run < 63 && data[i + run] == v) ++run;
+    if (run > 1) {
+      out.push_back(static_cast<Byte>(192 + run));
+      out.push_back(v);
+    } else if (v >= 192) {
+      out.push_back(193);
+      out.push_back(v);
+    } else {
+      out.push_back(v);
+    }
+    i += run;
+  }
+}
+
+std::vector<Byte> EncodePicture8(const Byte* pixels, int width, int height, const Byte* palette,
+                                 int x0, int y0) {
+  pcxHead h;
+  h.pcxBits = 8;
+  h.pcxPlanes = 1;
+  h.pcxWndo = {static_cast<Integer>(x0), static_cast<Integer>(y0),
+               static_cast<Integer>(x0 + width - 1), static_cast<Integer>(y0 + height - 1)};
+  h.pcxRowBytes = static_cast<Word>((width + 1) & ~1);
+  h.pcxSizeX = static_cast<Word>(width);
+  h.pcxSizeY = static_cast<Word>(height);
+  if (palette != nullptr) std::memcpy(h.pcxColor.data(), palette, 48);
+  std::vector<Byte> out(kHeadSize);
+  PutHead(out.data(), h);
+  std::vector<Byte> row(h.pcxRowBytes, 0);
+  for (int y = 0; y < height; ++y) {
+    std::memcpy(row.data(), pixels + static_cast<std::size_t>(y) * width,
+                static_cast<std::size_t>(width));
+    EncodePlaneRow(row.data(), h.pcxRowBytes, out);
+  }
+  if (palette != nullptr) {
+    out.push_back(kPalMarker);
+    out.insert(out.end(), palette, palette + kPalBytes);
+  }
+  return out;
+}
+
+bool DecodePicture(const Byte* data, std::size_t size, DecodedPicture& out) {
+  if (size < kHeadSize) return false;
+  GetHead(data, out.head);
+  const pcxHead& h = out.head;
+  if (!HeadIsDecodable(h) || h.pcxPlanes != 1 || (h.pcxBits != 8 && h.pcxBits != 1)) return false;
+  out.width = PcxWidth(h);
+  out.height = PcxHeight(h);
+  out.pixels.assign(static_cast<std::size_t>(out.width) * out.height, 0);
+  ByteSource src(data + kHeadSize, size - kHeadSize);
+  std::array<Byte, kLineBufSize> line{};
+  for (int y = 0; y < out.height; ++y) {
+    if (!DecodeLine(src, line.data(), h.pcxRowBytes)) return false;
+    Byte* dst = out.pixels.data() + static_cast<std::size_t>(y) * out.width;
+    for (int x = 0; x < out.width; ++x) {
+      dst[x] = h.pcxBits == 8 ? line[x] : static_cast<Byte>((line[x >> 3] >> (7 - (x & 7))) & 1);
+    }
+  }
+  out.hasPalette = size >= kHeadSize + kPalBytes + 1 && data[size - kPalBytes - 1] == kPalMarker;
+  if (out.hasPalette) std::memcpy(out.palette.data(), data + size - kPalBytes, kPalBytes);
+  return true;
+}
+
+}  // namespace pcxlab

@@ -1,0 +1,231 @@
+#include "images/pcxlab.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <vector>
+
+#include "platform/dos.h"
+
+namespace pcxlab {
+
+namespace dos = platform::dos;
+namespace kit = platform::kit;
+
+std::string_view PcxFileName(std::string_view name) {
+  name = name.substr(0, std::min<std::size_t>(name.size(), 79));
+  const std::size_t nul = name.find('\0');
+  return nul == std::string_view::npos ? name : name.substr(0, nul);
+}
+
+namespace {
+
+// Closes the handle when the function returns, whichever way.
+class FileHandle {
+ public:
+  FileHandle() = default;
+  FileHandle(const FileHandle&) = delete;
+  FileHandle& operator=(const FileHandle&) = delete;
+  ~FileHandle() {
+    if (open_) dos::Close(h_);
+  }
+  bool Open(std::string_view name) {
+    open_ = dos::Open(PcxFileName(name), dos::OpenMode::Read, h_) == dos::kOk;
+    return open_;
+  }
+  bool Create(std::string_view name) {
+    open_ = dos::Create(PcxFileName(name), h_) == dos::kOk;
+    return open_;
+  }
+  // Exactly n bytes or false.
+  bool ReadAll(Byte* buf, std::uint32_t n) {
+    std::uint32_t got = 0;
+    return dos::Read(h_, buf, n, got) == dos::kOk && got == n;
+  }
+  bool WriteAll(const Byte* buf, std::uint32_t n) {
+    std::uint32_t done = 0;
+    return dos::Write(h_, buf, n, done) == dos::kOk && done == n;
+  }
+  int handle() const { return h_; }
+
+ private:
+  int h_ = -1;
+  bool open_ = false;
+};
+
+bool ReadBlock(void* ctx, Byte* buf, int want, int& got) {
+  std::uint32_t n = 0;
+  const bool ok =
+      dos::Read(*static_cast<int*>(ctx), buf, static_cast<std::uint32_t>(want), n) == dos::kOk;
+  got = static_cast<int>(n);
+  return ok;
+}
+
+void SetPalFromBytes(palData* pal, const Byte* rgb, int count) {
+  for (int i = 0; i < count; ++i) {
+    pal[i].palRed = static_cast<Word>(rgb[3 * i] << 8);
+    pal[i].palGreen = static_cast<Word>(rgb[3 * i + 1] << 8);
+    pal[i].palBlue = static_cast<Word>(rgb[3 * i + 2] << 8);
+  }
+}
+
+struct Box {
+  int x0, y0, x1, y1;  // inclusive
+};
+
+Box Intersect(Box a, Box b) {
+  return {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
+}
+
+// Decodes the picture row by row straight into the current port.
+Integer DrawPicture(const pcxHead& h, ByteSource& src, const rect* Source, const rect* Dest) {
+  if (!HeadIsDecodable(h)) return 0;
+  const bool mono = h.pcxBits == 1 && h.pcxPlanes == 1;
+  if (!mono && !(h.pcxBits == 8 && h.pcxPlanes == 1)) return 0;  // not the port's format
+  kit::grafPort* port = kit::GetPort();
+  if (port == nullptr || port->pixels == nullptr) return 0;
+
+  const Box portBox{0, 0, port->width - 1, port->height - 1};
+  const Box dest = Dest ? Box{Dest->Xmin, Dest->Ymin, Dest->Xmax, Dest->Ymax} : portBox;
+  const int width = PcxWidth(h), height = PcxHeight(h);
+  const int sx = Source ? Source->Xmin : 0, sy = Source ? Source->Ymin : 0;
+  const int destH = dest.y1 - dest.y0 + 1;
+  const int rows = std::clamp(destH + std::max(sy, 0), 0, height);
+
+  Box clip = Intersect(dest, portBox);
+  if (port->state.clipOn) {
+    const rect& c = port->state.clipRect;
+    clip = Intersect(clip, Box{c.Xmin, c.Ymin, c.Xmax, c.Ymax});
+  }
+  // Picture column px lands at x = left + px.
+  const int left = dest.x0 - sx, top = dest.y0 - sy;
+  const int pxFrom = std::max(0, clip.x0 - left), pxTo = std::min(width - 1, clip.x1 - left);
+  const Byte pen = static_cast<Byte>(port->state.pnColor);
+  const Byte back = static_cast<Byte>(port->state.bkColor);
+
+  std::array<Byte, kLineBufSize> line{};
+  const int lineBytes = PcxLineBytes(h);
+  for (int r = 0; r < rows; ++r) {
+    if (!DecodeLine(src, line.data(), lineBytes)) return 0;
+    const int y = top + r;
+    if (y < clip.y0 || y > clip.y1 || pxFrom > pxTo) continue;
+    Byte* out = port->pixels + static_cast<std::ptrdiff_t>(y) * port->rowBytes + (left + pxFrom);
+    if (mono) {
+      for (int px = pxFrom; px <= pxTo; ++px)
+        *out++ = (line[px >> 3] >> (7 - (px & 7))) & 1 ? pen : back;
+    } else {
+      std::memcpy(out, line.data() + pxFrom, static_cast<std::size_t>(pxTo - pxFrom + 1));
+    }
+  }
+  return 1;
+}
+
+}  // namespace
+
+Integer ReadPCXInfo(std::string_view FileName, pcxHead& Header, palData* Palette) {
+  FileHandle f;
+  if (!f.Open(FileName)) return 0;
+  std::array<Byte, kHeadSize> raw{};
+  if (!f.ReadAll(raw.data(), kHeadSize)) return 0;
+  pcxHead h;
+  GetHead(raw.data(), h);
+  if (!HeadIsPcx(h)) return 0;
+  Header = h;
+  if (Palette != nullptr) {
+    SetPalFromBytes(Palette, h.pcxColor.data(), 16);
+    std::uint32_t size = 0, pos = 0;
+    std::array<Byte, kPalBytes + 1> tail{};
+    if (dos::FileSize(f.handle(), size) == dos::kOk && size >= tail.size() &&
+        dos::Seek(f.handle(), size - tail.size(), dos::SeekFrom::Begin, pos) == dos::kOk &&
+        f.ReadAll(tail.data(), tail.size()) && tail[0] == kPalMarker) {
+      SetPalFromBytes(Palette, tail.data() + 1, 256);
+    }
+  }
+  return 1;
+}
+
+Integer ReadPCX(std::string_view FileName, const rect* Source, const rect* Dest) {
+  FileHandle f;
+  if (!f.Open(FileName)) return 0;
+  std::array<Byte, kHeadSize> raw{};
+  if (!f.ReadAll(raw.data(), kHeadSize)) return 0;
+  pcxHead h;
+  GetHead(raw.data(), h);
+  int handle = f.handle();
+  ByteSource src(&ReadBlock, &handle);
+  return DrawPicture(h, src, Source, Dest);
+}
+
+Integer GetPCX(const void* Image, std::size_t Size, const rect* Source, const rect* Dest) {
+  if (Image == nullptr || Size < kHeadSize) return 0;
+  const auto* bytes = static_cast<const Byte*>(Image);
+  pcxHead h;
+  GetHead(bytes, h);
+  ByteSource src(bytes + kHeadSize, Size - kHeadSize);
+  return DrawPicture(h, src, Source, Dest);
+}
+
+Integer WritePCX(std::string_view FileName, const rect* Area, const palData* Palette) {
+  kit::grafPort* port = kit::GetPort();
+  if (port == nullptr || port->pixels == nullptr) return 0;
+  const rect area = Area ? *Area : rect{0, 0, port->width, port->height};
+  const int width = area.Xmax - area.Xmin, height = area.Ymax - area.Ymin;
+  if (width <= 0 || height <= 0 || width > kLineBufSize) return 0;
+
+  pcxHead h;
+  h.pcxManf = 10;
+  h.pcxVers = 5;
+  h.pcxEncode = 1;
+  h.pcxBits = 8;
+  h.pcxPlanes = 1;
+  h.pcxWndo = {area.Xmin, area.Ymin, static_cast<Integer>(area.Xmax - 1),
+               static_cast<Integer>(area.Ymax - 1)};
+  // Our bitmaps carry no physical resolution; their pixel counts stand in.
+  h.pcxResX = static_cast<Word>(port->width);
+  h.pcxResY = static_cast<Word>(port->height);
+  if (Palette != nullptr) {
+    for (int i = 0; i < 16; ++i) {
+      h.pcxColor[3 * i] = static_cast<Byte>(Palette[i].palRed >> 8);
+      h.pcxColor[3 * i + 1] = static_cast<Byte>(Palette[i].palGreen >> 8);
+      h.pcxColor[3 * i + 2] = static_cast<Byte>(Palette[i].palBlue >> 8);
+    }
+  }
+  h.pcxRowBytes = static_cast<Word>((width + 1) & ~1);
+  h.pcxSizeX = static_cast<Word>(port->width);
+  h.pcxSizeY = static_cast<Word>(port->height);
+
+  FileHandle f;
+  if (!f.Create(FileName)) return 0;
+  std::vector<Byte> out(kHeadSize);
+  PutHead(out.data(), h);
+  if (!f.WriteAll(out.data(), kHeadSize)) return 0;
+  out.clear();
+
+  std::array<Byte, kLineBufSize> row{};
+  for (int y = area.Ymin; y < area.Ymax; ++y) {
+    // Pixels outside the bitmap read as 0, as the kit's image read gives them.
+    row.fill(0);
+    if (y >= 0 && y < port->height) {
+      const Byte* src = port->pixels + static_cast<std::ptrdiff_t>(y) * port->rowBytes;
+      for (int x = std::max<int>(area.Xmin, 0); x < std::min<int>(area.Xmax, port->width); ++x)
+        row[static_cast<std::size_t>(x - area.Xmin)] = src[x];
+    }
+    EncodePlaneRow(row.data(), h.pcxRowBytes, out);
+    // Written through a buffer of one file block.
+    if (out.size() >= kFileBlock) {
+      const std::size_t whole = out.size() / kFileBlock * kFileBlock;
+      if (!f.WriteAll(out.data(), static_cast<std::uint32_t>(whole))) return 0;
+      out.erase(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(whole));
+    }
+  }
+  out.push_back(kPalMarker);
+  for (int i = 0; i < 256; ++i) {
+    out.push_back(Palette ? static_cast<Byte>(Palette[i].palRed >> 8) : 0);
+    out.push_back(Palette ? static_cast<Byte>(Palette[i].palGreen >> 8) : 0);
+    out.push_back(Palette ? static_cast<Byte>(Palette[i].palBlue >> 8) : 0);
+  }
+  if (!f.WriteAll(out.data(), static_cast<std::uint32_t>(out.size()))) return 0;
+  return 1;
+}
+
+}  // namespace pcxlab
