@@ -279,7 +279,15 @@ void Poll() {
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
-        const Word held = Buttons(SDL_GetMouseState(nullptr, nullptr));
+        // The buttons after this event, in event order.
+        const Word bit = ev.button.button == SDL_BUTTON_LEFT    ? btnLEFT
+                         : ev.button.button == SDL_BUTTON_RIGHT ? btnRIGHT
+                         : ev.button.button == SDL_BUTTON_MIDDLE ? btnMIDDLE
+                                                                 : 0;
+        if (!bit) break;
+        const Word now = events::Mouse().buttons;
+        const Word held =
+            static_cast<Word>(ev.type == SDL_MOUSEBUTTONDOWN ? (now | bit) : (now & ~bit));
         events::PushMouse(ev.type == SDL_MOUSEBUTTONDOWN ? evntPRESS : evntRELEASE,
                           static_cast<Integer>(ev.button.x), static_cast<Integer>(ev.button.y),
                           held);

@@ -50,7 +50,8 @@ void Exhausted() {
   events::RequestQuit(QuitReason::ScriptExhausted);
 }
 
-// A poll that found nothing new: virtual time moves on by 1 ms.
+// A poll that found nothing new: virtual time moves on by 1 ms. (Real time
+// is not slowed: loops such as the game search poll once per directory.)
 void EmptyPoll() {
   if (Headless()) headless::Advance(1);
   if (events::ScriptDone() && ++g_idleAfterEnd >= kIdleLimit) Exhausted();
