@@ -236,7 +236,8 @@ TEST_F(Events, HeadlessWithoutAScriptEndsAtTheFirstRequest) {
 }
 
 TEST_F(Events, TheEnvironmentPicksTheScriptByIndex) {
-  const std::string dir = kittest::TempDir();
+  const kittest::TempDir tmp;
+  const std::string& dir = tmp.path;
   std::ofstream(dir + "/one.txt") << "key A\n";
   std::ofstream(dir + "/two.txt") << "key B\nshot two.png\n";
   const std::string list = dir + "/one.txt;" + dir + "/two.txt";
