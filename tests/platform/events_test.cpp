@@ -46,6 +46,8 @@ TEST(EventsKeys, NamesGiveThePcCodes) {
       {"ALT+1", 0, 120, kit::stALT},
       {"CTRL+LEFT", 224, 115, kit::stCTRL},
       {"BREAK", 0, 70, kit::stCTRL},
+      {".", '.', 52, 0},
+      {"?", '?', 53, kit::stLSHIFT},
   };
   for (const KeyCase& c : cases) {
     ev::KeyCode k;
