@@ -91,20 +91,28 @@ TEST(KitXvfb, WindowPixelsEqualTheHeadlessScreenshot) {
   FILE* f = fdopen(out, "r");
   char line[64] = {0};
   const bool shown = f && std::fgets(line, sizeof line, f) && std::string(line) == "ready\n";
-  if (shown) std::this_thread::sleep_for(std::chrono::milliseconds(300));
+
+  int w1 = 0, h1 = 0;
+  std::vector<Byte> a;
+  const bool haveRef = kittest::ReadPng(dir + "/headless.png", w1, h1, a);
+  // The X server may lag the window's first frames: capture until the
+  // picture is there (or attempts run out), then compare the last capture.
   const std::string cap = dir + "/window.png";
   const std::string cmd = "import -display " + disp + " -window root " + cap + " >/dev/null 2>&1";
-  const bool captured = shown && std::system(cmd.c_str()) == 0;
+  bool captured = false;
+  int w2 = 0, h2 = 0;
+  std::vector<Byte> b;
+  for (int attempt = 0; shown && haveRef && attempt < 25; ++attempt) {
+    captured = std::system(cmd.c_str()) == 0 && kittest::ReadPng(cap, w2, h2, b);
+    if (captured && b == a) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
   Stop(win);
   if (f) std::fclose(f);
   Stop(xvfb);
+  ASSERT_TRUE(haveRef);
   ASSERT_TRUE(shown) << "kitdemo did not show its window";
   ASSERT_TRUE(captured);
-
-  int w1, h1, w2, h2;
-  std::vector<Byte> a, b;
-  ASSERT_TRUE(kittest::ReadPng(dir + "/headless.png", w1, h1, a));
-  ASSERT_TRUE(kittest::ReadPng(cap, w2, h2, b));
   ASSERT_EQ(w1, 640);
   ASSERT_EQ(h1, 480);
   ASSERT_EQ(w2, 640);
