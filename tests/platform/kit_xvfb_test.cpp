@@ -167,6 +167,9 @@ TEST(KitXvfb, WindowInputBecomesPcEventsAndClosingEndsTheRun) {
   const std::string saved = oldDisplay ? oldDisplay : "";
   setenv("DISPLAY", (":" + std::to_string(display)).c_str(), 1);
   setenv("VX_SCALE", "1", 1);
+  // In this process: the GL renderer's driver threads outlive the window and
+  // upset LeakSanitizer at exit; the software renderer has none.
+  setenv("SDL_RENDER_DRIVER", "software", 1);
   kit::ResetForTests(kit::Backend::Sdl);
   const Integer opened = kit::InitGraphics(0);
   kit::mwEvent e;
@@ -195,6 +198,7 @@ TEST(KitXvfb, WindowInputBecomesPcEventsAndClosingEndsTheRun) {
   const int code = kit::QuitExitCode();
   kit::ResetForTests();
   unsetenv("VX_SCALE");
+  unsetenv("SDL_RENDER_DRIVER");
   if (oldDisplay) {
     setenv("DISPLAY", saved.c_str(), 1);
   } else {
