@@ -230,7 +230,9 @@ void Close() {
   g_renderer = nullptr;
   g_window = nullptr;
   g_fullscreen = false;
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  // With no sound playing either, SDL's own helpers (its D-Bus link) go too.
+  if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
 }
 
 bool IsOpen() {

@@ -158,72 +158,67 @@ void PushButton(Uint32 type, int x, int y) {
   SDL_PushEvent(&e);
 }
 
+// Feeds the window SDL input and checks what the program gets. Returns ""
+// when all is right, else what went wrong.
+std::string WindowInput() {
+  kit::ResetForTests(kit::Backend::Sdl);
+  if (kit::InitGraphics(0) != 0) return "no window: " + kit::InitGraphicsError();
+  kit::mwEvent e;
+  while (kit::KeyEvent(false, e)) {
+  }  // whatever the window system sent first
+  PushKey(SDL_KEYDOWN, SDLK_x, KMOD_LALT);
+  PushKey(SDL_KEYUP, SDLK_x, 0);                 // Alt let go first: the release keeps Alt+X
+  PushKey(SDL_KEYDOWN, SDLK_RETURN, KMOD_LALT);  // full screen: not the program's
+  PushKey(SDL_KEYUP, SDLK_RETURN, KMOD_LALT);
+  PushKey(SDL_KEYDOWN, SDLK_F3, KMOD_LSHIFT);
+  PushButton(SDL_MOUSEBUTTONDOWN, 10, 20);
+  PushButton(SDL_MOUSEBUTTONUP, 10, 20);
+  std::string got;
+  while (kit::KeyEvent(false, e)) {
+    if (e.eventType == kit::evntMOVE) continue;
+    got += std::to_string(e.eventType) + "/" + std::to_string(e.eventChar) + "/" +
+           std::to_string(e.eventScan) + "/" + std::to_string(e.eventState) + "/" +
+           std::to_string(e.eventButtons) + "/" + std::to_string(e.eventX) + "," +
+           std::to_string(e.eventY) + " ";
+  }
+  // Closing the window ends the run from wherever it is, with exit code 0.
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
+  while (kit::KeyEvent(false, e)) {
+  }
+  got += "quit=" + std::to_string(static_cast<int>(kit::QuitRequested())) +
+         " code=" + std::to_string(kit::QuitExitCode());
+  kit::ResetForTests();
+  // Alt sets 8 and 512 (520); Shift+F3 is 0/86 with left shift (2); the
+  // release of Alt+Enter never arrives.
+  const std::string want =
+      "8/0/45/520/0/320,240 16/0/45/520/0/320,240 8/0/86/2/0/320,240 "
+      "2/0/0/0/1/10,20 4/0/0/0/0/10,20 quit=2 code=0";
+  return got == want ? "" : "got  " + got + "\nwant " + want;
+}
+
 TEST(KitXvfb, WindowInputBecomesPcEventsAndClosingEndsTheRun) {
   if (!OnPath("Xvfb")) GTEST_SKIP() << "Xvfb missing";
   pid_t xvfb = -1;
   const int display = StartXvfb(xvfb);
   if (display < 0) GTEST_SKIP() << "Xvfb did not start";
-  const char* oldDisplay = std::getenv("DISPLAY");
-  const std::string saved = oldDisplay ? oldDisplay : "";
-  setenv("DISPLAY", (":" + std::to_string(display)).c_str(), 1);
-  setenv("VX_SCALE", "1", 1);
-  // In this process: the GL renderer's driver threads outlive the window and
-  // upset LeakSanitizer at exit; the software renderer has none.
-  setenv("SDL_RENDER_DRIVER", "software", 1);
-  kit::ResetForTests(kit::Backend::Sdl);
-  const Integer opened = kit::InitGraphics(0);
-  kit::mwEvent e;
-  std::vector<kit::mwEvent> got;
-  if (opened == 0) {
-    while (kit::KeyEvent(false, e)) {
-    }  // whatever the window system sent first
-    PushKey(SDL_KEYDOWN, SDLK_x, KMOD_LALT);
-    PushKey(SDL_KEYUP, SDLK_x, 0);                 // Alt let go first: the release keeps Alt+X
-    PushKey(SDL_KEYDOWN, SDLK_RETURN, KMOD_LALT);  // full screen: not the program's
-    PushKey(SDL_KEYUP, SDLK_RETURN, KMOD_LALT);
-    PushKey(SDL_KEYDOWN, SDLK_F3, KMOD_LSHIFT);
-    PushButton(SDL_MOUSEBUTTONDOWN, 10, 20);
-    PushButton(SDL_MOUSEBUTTONUP, 10, 20);
-    while (kit::KeyEvent(false, e)) {
-      if (e.eventType != kit::evntMOVE) got.push_back(e);
-    }
-    // Closing the window ends the run from wherever it is.
-    SDL_Event quit{};
-    quit.type = SDL_QUIT;
-    SDL_PushEvent(&quit);
-    while (kit::KeyEvent(false, e)) {
-    }
+  // SDL runs in a child that leaves with _exit: the X and D-Bus libraries
+  // keep allocations to the end, which LeakSanitizer would report.
+  const pid_t child = fork();
+  if (child == 0) {
+    setenv("DISPLAY", (":" + std::to_string(display)).c_str(), 1);
+    setenv("VX_SCALE", "1", 1);
+    setenv("SDL_RENDER_DRIVER", "software", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    const std::string err = WindowInput();
+    if (!err.empty()) std::fprintf(stderr, "%s\n", err.c_str());
+    _exit(err.empty() ? 0 : 1);
   }
-  const kit::QuitReason reason = kit::QuitRequested();
-  const int code = kit::QuitExitCode();
-  kit::ResetForTests();
-  unsetenv("VX_SCALE");
-  unsetenv("SDL_RENDER_DRIVER");
-  if (oldDisplay) {
-    setenv("DISPLAY", saved.c_str(), 1);
-  } else {
-    unsetenv("DISPLAY");
-  }
+  int status = -1;
+  waitpid(child, &status, 0);
   Stop(xvfb);
-  ASSERT_EQ(opened, 0) << kit::InitGraphicsError();
-  ASSERT_EQ(got.size(), 5u);
-  EXPECT_EQ(got[0].eventType, kit::evntKEYDN);
-  EXPECT_EQ(got[0].eventChar, 0);
-  EXPECT_EQ(got[0].eventScan, 45);
-  EXPECT_EQ(got[0].eventState & (kit::stALT | kit::stLALT), kit::stALT | kit::stLALT);
-  EXPECT_EQ(got[1].eventType, kit::evntKEYUP);
-  EXPECT_EQ(got[1].eventScan, 45);
-  EXPECT_EQ(got[1].eventState, got[0].eventState);
-  EXPECT_EQ(got[2].eventType, kit::evntKEYDN);
-  EXPECT_EQ(got[2].eventScan, 86);
-  EXPECT_EQ(got[3].eventType, kit::evntPRESS);
-  EXPECT_EQ(got[3].eventX, 10);
-  EXPECT_EQ(got[3].eventY, 20);
-  EXPECT_EQ(got[3].eventButtons, kit::btnLEFT);
-  EXPECT_EQ(got[4].eventType, kit::evntRELEASE);
-  EXPECT_EQ(got[4].eventButtons, 0);
-  EXPECT_EQ(reason, kit::QuitReason::WindowClosed);
-  EXPECT_EQ(code, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "see the lines above";
 }
 
 }  // namespace
