@@ -8,7 +8,7 @@ ColDataType ColData;
 ColDataType ColorHold;
 
 const std::array<ShortString<10>, 16> Col = {
-    "BLACK", "BLUE",   "GREEN",  "CYAN",    "RED",   "MAGENTA",   "BROWN",  "LTGRAY",
+    "BLACK", "BLUE",   "GREEN",   "CYAN",   "RED",   "MAGENTA",   "BROWN",  "LTGRAY",
     "GRAY",  "LTBLUE", "LTGREEN", "LTCYAN", "LTRED", "LTMAGENTA", "YELLOW", "WHITE"};
 
 namespace {
@@ -69,7 +69,9 @@ std::int64_t DecimalValue(std::string_view s) {
 
 }  // namespace
 
-void ResetColData() { ColData = ColDataType{}; }
+void ResetColData() {
+  ColData = ColDataType{};
+}
 
 void GetColor(Integer& field, std::string_view value) {
   if (value.empty()) return;

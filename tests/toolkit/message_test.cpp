@@ -29,7 +29,8 @@ class ModalTest : public GraphicsTest {
   // A screen of many colours, so that a restore that misses a pixel shows.
   static void Pattern() {
     for (int y = 0; y < 480; ++y) {
-      for (int x = 0; x < 640; ++x) kit::SetPixel(x, y, static_cast<Integer>((x / 7 + y * 3) % 256));
+      for (int x = 0; x < 640; ++x)
+        kit::SetPixel(x, y, static_cast<Integer>((x / 7 + y * 3) % 256));
     }
   }
   std::vector<unsigned> tones_;
@@ -66,13 +67,14 @@ TEST_F(ModalTest, YesNoAnswers) {
     const char* script;
     Integer answer;
   };
-  const Case cases[] = {
-      {"key SHIFT+Y\n", 1}, {"key Y\n", 1},       {"key ENTER\n", 1},
-      {"key SHIFT+N\n", 0}, {"key N\n", 0},       {"key ESC\n", 0},
-      {"key X\nkey Q\nkey N\n", 0},               // other keys do nothing
-      {"click 260 280\n", 1},                     // on YES
-      {"click 360 280\n", 0},                     // on NO
-  };
+  const Case cases[] =
+      {
+          {"key SHIFT+Y\n", 1},         {"key Y\n", 1}, {"key ENTER\n", 1},
+          {"key SHIFT+N\n", 0},         {"key N\n", 0}, {"key ESC\n", 0},
+          {"key X\nkey Q\nkey N\n", 0},  // other keys do nothing
+          {"click 260 280\n", 1},        // on YES
+          {"click 360 280\n", 0},        // on NO
+      };
   for (const Case& c : cases) {
     Script(c.script);
     MessageType m;
@@ -158,7 +160,7 @@ TEST_F(InputTest, TypingFollowsTheAllowedSetCapitalsAndLength) {
       {"type 1+ x\nkey ENTER\n", 10, "", "1+ X", 0},
       {"type abc\nkey BKSP\nkey ENTER\n", 10, "", "AB", 0},
       {"type abc\nkey DEL\nkey LEFT\nkey ENTER\n", 10, "", "A", 0},
-      {"key BKSP\nkey ENTER\n", 10, "", "", 1},        // nothing to delete
+      {"key BKSP\nkey ENTER\n", 10, "", "", 1},  // nothing to delete
       {"key ENTER\n", 10, "OLD", "OLD", 0},
       {"key BKSP\ntype w\nkey ENTER\n", 10, "OLD", "OLW", 0},
       {"key ALT+O\n", 10, "KEEP", "KEEP", 0},
