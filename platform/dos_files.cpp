@@ -25,22 +25,29 @@ std::map<int, OpenFile> g_files;
 
 int FromErrno(int e, int otherwise) {
   switch (e) {
-    case ENOENT: return kFileNotFound;
-    case ENOTDIR: return kPathNotFound;
+    case ENOENT:
+      return kFileNotFound;
+    case ENOTDIR:
+      return kPathNotFound;
     case EACCES:
     case EPERM:
     case EROFS:
     case EISDIR:
     case EEXIST:
     case ENOTEMPTY:
-    case EBUSY: return kAccessDenied;
+    case EBUSY:
+      return kAccessDenied;
     case EMFILE:
-    case ENFILE: return kTooManyOpenFiles;
+    case ENFILE:
+      return kTooManyOpenFiles;
     case ENOSPC:
     case EFBIG:
-    case EDQUOT: return kDiskFull;
-    case ENOMEM: return kInsufficientMemory;
-    default: return otherwise;
+    case EDQUOT:
+      return kDiskFull;
+    case ENOMEM:
+      return kInsufficientMemory;
+    default:
+      return otherwise;
   }
 }
 
@@ -60,7 +67,9 @@ OpenFile* Handle(int handle) {
   return it == g_files.end() ? nullptr : &it->second;
 }
 
-bool ReadOnlyDrive(const detail::Resolved& r) { return r.drive->drive.kind == DriveKind::CD; }
+bool ReadOnlyDrive(const detail::Resolved& r) {
+  return r.drive->drive.kind == DriveKind::CD;
+}
 
 // The walk to an existing entry named by the whole path.
 struct Target {
@@ -161,7 +170,9 @@ int Seek(int handle, std::int64_t offset, SeekFrom from, std::uint32_t& position
   const off_t here = ::lseek(f->fd, 0, SEEK_CUR);
   struct stat st;
   if (here < 0 || fstat(f->fd, &st) != 0) return kAccessDenied;
-  const std::int64_t base = from == SeekFrom::Begin ? 0 : from == SeekFrom::Current ? here : st.st_size;
+  const std::int64_t base = from == SeekFrom::Begin     ? 0
+                            : from == SeekFrom::Current ? here
+                                                        : st.st_size;
   const std::int64_t target = base + offset;
   if (target < 0 || target > 0xFFFFFFFFLL) return kInvalidFunction;
   if (::lseek(f->fd, static_cast<off_t>(target), SEEK_SET) < 0) return kAccessDenied;
@@ -245,7 +256,8 @@ int Rename(std::string_view from, std::string_view to) {
   const std::string old = detail::JoinHost(a.r.hostDir, a.entry->host);
   // Never replace what appeared meanwhile.
   if (::renameat2(AT_FDCWD, old.c_str(), AT_FDCWD, host.c_str(), RENAME_NOREPLACE) != 0) {
-    if (errno != EINVAL && errno != ENOSYS) return errno == EEXIST ? kFileExists : FromErrno(errno, kAccessDenied);
+    if (errno != EINVAL && errno != ENOSYS)
+      return errno == EEXIST ? kFileExists : FromErrno(errno, kAccessDenied);
     if (::access(host.c_str(), F_OK) == 0) return kFileExists;
     if (::rename(old.c_str(), host.c_str()) != 0) return FromErrno(errno, kAccessDenied);
   }

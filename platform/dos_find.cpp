@@ -65,7 +65,8 @@ int FindFirst(std::string_view pattern, Byte attr, SearchRec& rec) {
 
   // The label alone: whatever the pattern, only the drive's label.
   if (attr == kVolumeId) {
-    const char letter = pattern.size() >= 2 && pattern[1] == ':' ? pattern[0] : detail::CurrentLetter();
+    const char letter =
+        pattern.size() >= 2 && pattern[1] == ':' ? pattern[0] : detail::CurrentLetter();
     const detail::DriveState* drive = detail::State(letter);
     if (!drive) return kPathNotFound;
     rec.drive = drive->drive.letter;
@@ -94,12 +95,14 @@ int FindFirst(std::string_view pattern, Byte attr, SearchRec& rec) {
 
   if ((attr & kVolumeId) && r.dosDirs.empty() && !r.drive->drive.label.empty()) {
     const std::string label = LabelEntryName(r.drive->drive.label);
-    if (detail::WildMatch(label, mask)) rec.pending.push_back(Pending(kLabelEntry, kVolumeId, label, ""));
+    if (detail::WildMatch(label, mask))
+      rec.pending.push_back(Pending(kLabelEntry, kVolumeId, label, ""));
   }
   const Byte excluded = static_cast<Byte>(~attr & (kDirectory | kHidden | kSystem));
   if (!r.dosDirs.empty() && !(excluded & kDirectory)) {
     for (const char* dot : {".", ".."})
-      if (detail::WildMatch(dot, mask)) rec.pending.push_back(Pending(kDotEntry, kDirectory, dot, ""));
+      if (detail::WildMatch(dot, mask))
+        rec.pending.push_back(Pending(kDotEntry, kDirectory, dot, ""));
   }
   std::vector<std::pair<const detail::HostEntry*, Byte>> dirs, files;
   for (const detail::HostEntry& e : entries) {
@@ -117,6 +120,8 @@ int FindFirst(std::string_view pattern, Byte attr, SearchRec& rec) {
   return Fill(rec);
 }
 
-int FindNext(SearchRec& rec) { return Fill(rec); }
+int FindNext(SearchRec& rec) {
+  return Fill(rec);
+}
 
 }  // namespace platform::dos

@@ -62,8 +62,8 @@ struct HostEntry {
 // The entries of a host directory as DOS sees them, in host order, without
 // "." and "..". Entries whose symbolic link leads outside the drive (or
 // nowhere) are left out; `hiddenHosts` receives their host names.
-bool ListDirectory(const DriveState& drive, const std::string& hostDir,
-                   std::vector<HostEntry>& out, std::vector<std::string>* hiddenHosts = nullptr);
+bool ListDirectory(const DriveState& drive, const std::string& hostDir, std::vector<HostEntry>& out,
+                   std::vector<std::string>* hiddenHosts = nullptr);
 
 // Finds one component in a listing: the exact host name first, then the
 // DOS name, then the host name without regard to case, then the DOS form

@@ -34,8 +34,8 @@ std::string JoinHost(const std::string& dir, const std::string& name) {
   return dir + "/" + name;
 }
 
-bool ListDirectory(const DriveState& drive, const std::string& hostDir,
-                   std::vector<HostEntry>& out, std::vector<std::string>* hiddenHosts) {
+bool ListDirectory(const DriveState& drive, const std::string& hostDir, std::vector<HostEntry>& out,
+                   std::vector<std::string>* hiddenHosts) {
   out.clear();
   DIR* d = opendir(hostDir.c_str());
   if (!d) return false;

@@ -38,7 +38,9 @@ std::string VxdosDir(const std::string& drive, const std::string& label, const d
   return out;
 }
 
-bool AtRoot(const std::string& pattern) { return pattern.find('\\') == std::string::npos; }
+bool AtRoot(const std::string& pattern) {
+  return pattern.find('\\') == std::string::npos;
+}
 
 TEST(DosBoxReference, DirectorySearchMatchesDosBox) {
   for (const char* tool : {"dosbox", "as", "ld", "timeout"})
@@ -46,11 +48,28 @@ TEST(DosBoxReference, DirectorySearchMatchesDosBox) {
 
   dostest::TempTree tree;
   const std::string drive = tree.path("drive"), tools = tree.path("tools");
-  for (const char* f :
-       {"README", "a.txt", "B.TXT", "ab.dat", "long file name.txt", "long file name.doc",
-        "longfilename3.txt", "archive.tar.gz", "file.html", ".bashrc", "ab cd.txt", "game.exe",
-        "GAME.SAV", "x", "readme.txt", "README.TXT", "A.B.C", "name.", "sub/inner.txt",
-        "sub/deep dir/x.dat", "sub/Games.old/y.sav", "Tree/Leaf/z"})
+  for (const char* f : {"README",
+                        "a.txt",
+                        "B.TXT",
+                        "ab.dat",
+                        "long file name.txt",
+                        "long file name.doc",
+                        "longfilename3.txt",
+                        "archive.tar.gz",
+                        "file.html",
+                        ".bashrc",
+                        "ab cd.txt",
+                        "game.exe",
+                        "GAME.SAV",
+                        "x",
+                        "readme.txt",
+                        "README.TXT",
+                        "A.B.C",
+                        "name.",
+                        "sub/inner.txt",
+                        "sub/deep dir/x.dat",
+                        "sub/Games.old/y.sav",
+                        "Tree/Leaf/z"})
     tree.file(std::string("drive/") + f, "content");
   for (int i = 1; i <= 12; ++i) tree.file("drive/verylongname" + std::to_string(i) + ".txt", "n");
   tree.dir("tools");
@@ -60,19 +79,43 @@ TEST(DosBoxReference, DirectorySearchMatchesDosBox) {
 
   const std::string label = "mygameslib";
   const std::vector<dosbox::Search> searches = {
-      {"*.*", 63},       {"*.*", 0},          {"*.*", 16},         {"*", 63},
-      {"*.", 16},        {"?", 63},           {"?.*", 0},          {"A?.TXT", 0},
-      {"A*B.TXT", 0},    {"*.TXT", 32},       {"VERYLO~1.TXT", 0}, {"VERYL~1?.*", 0},
-      {"LONGFI~?.*", 0}, {"readme.*", 0},     {"GAME", 0},         {"GAME.*", 0},
-      {"*.???", 0},      {"SUB\\*.*", 63},    {"SUB\\*", 16},      {"SUB\\?", 16},
-      {"SUB\\*.*", 0},   {"sub\\deepdi~1\\*.*", 63}, {"tree\\leaf\\..\\*.*", 16},
-      {"NOSUCH\\*.*", 63}, {"NOSUCH.X", 63},  {"A.B.C", 63},       {"SUB\\", 63},
-      {"*.*", 8},        {"NOTHING", 8},      {"*.*", 24},         {"MYGAM*.*", 40},
-      {"SUB\\*.*", 24},  {"NAME", 0},
+      {"*.*", 63},
+      {"*.*", 0},
+      {"*.*", 16},
+      {"*", 63},
+      {"*.", 16},
+      {"?", 63},
+      {"?.*", 0},
+      {"A?.TXT", 0},
+      {"A*B.TXT", 0},
+      {"*.TXT", 32},
+      {"VERYLO~1.TXT", 0},
+      {"VERYL~1?.*", 0},
+      {"LONGFI~?.*", 0},
+      {"readme.*", 0},
+      {"GAME", 0},
+      {"GAME.*", 0},
+      {"*.???", 0},
+      {"SUB\\*.*", 63},
+      {"SUB\\*", 16},
+      {"SUB\\?", 16},
+      {"SUB\\*.*", 0},
+      {"sub\\deepdi~1\\*.*", 63},
+      {"tree\\leaf\\..\\*.*", 16},
+      {"NOSUCH\\*.*", 63},
+      {"NOSUCH.X", 63},
+      {"A.B.C", 63},
+      {"SUB\\", 63},
+      {"*.*", 8},
+      {"NOTHING", 8},
+      {"*.*", 24},
+      {"MYGAM*.*", 40},
+      {"SUB\\*.*", 24},
+      {"NAME", 0},
   };
   const std::vector<dosbox::Listing> theirs = dosbox::RunFindList(drive, label, tools, searches);
-  ASSERT_EQ(theirs.size(), searches.size()) << "DOSBox gave no usable listing (see " << tools
-                                            << "/dosbox.log)";
+  ASSERT_EQ(theirs.size(), searches.size())
+      << "DOSBox gave no usable listing (see " << tools << "/dosbox.log)";
 
   dostest::Map({dostest::Hd('C', drive, label)}, drive);
   const bool haveVxdos = access((std::string(VX_BINARY_DIR) + "/vxdos").c_str(), X_OK) == 0;

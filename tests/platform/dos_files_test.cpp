@@ -39,15 +39,15 @@ TEST_F(DosFiles, PathsResolveWithoutRegardToCaseAndNeverLeaveTheDrive) {
       {"\\GAMES\\.\\SAVE1.DAT", "0123456789"},
       {"GAMES\\LONGSA~1.DAT", "long"},
       {"GAMES\\long save name.dat", "long"},
-      {"..\\..\\README.TXT", "hello"},          // ".." at the root stays there
+      {"..\\..\\README.TXT", "hello"},  // ".." at the root stays there
       {"GAMES\\..\\..\\..\\readme.txt", "hello"},
-      {"README.TXT.", "hello"},                 // a trailing dot is no extension
+      {"README.TXT.", "hello"},  // a trailing dot is no extension
       {"README.TX", "error 2"},
       {"NOSUCH\\README.TXT", "error 3"},
-      {"README.TXT\\X", "error 3"},            // a file is no directory
+      {"README.TXT\\X", "error 3"},  // a file is no directory
       {"G*\\SAVE1.DAT", "error 3"},
-      {"D:\\README.TXT", "error 3"},           // unmapped drive
-      {"GAMES", "error 5"},                    // a directory cannot be opened
+      {"D:\\README.TXT", "error 3"},  // unmapped drive
+      {"GAMES", "error 5"},           // a directory cannot be opened
       {"..\\outside\\secret.txt", "error 3"},
   };
   for (const Case& c : cases) EXPECT_EQ(Content(c.path), c.content) << c.path;
@@ -55,7 +55,8 @@ TEST_F(DosFiles, PathsResolveWithoutRegardToCaseAndNeverLeaveTheDrive) {
 
 TEST_F(DosFiles, SymbolicLinkLeadingOutsideCountsAsMissing) {
   ASSERT_EQ(symlink(tree.path("outside").c_str(), tree.path("drive/out").c_str()), 0);
-  ASSERT_EQ(symlink(tree.path("outside/secret.txt").c_str(), tree.path("drive/LEAK.TXT").c_str()), 0);
+  ASSERT_EQ(symlink(tree.path("outside/secret.txt").c_str(), tree.path("drive/LEAK.TXT").c_str()),
+            0);
   ASSERT_EQ(symlink(tree.path("drive/Games").c_str(), tree.path("drive/inside").c_str()), 0);
   EXPECT_EQ(Content("OUT\\SECRET.TXT"), "error 3");
   EXPECT_EQ(Content("LEAK.TXT"), "error 2");

@@ -54,9 +54,10 @@ inline std::vector<Listing> RunFindList(const std::string& driveDir, const std::
     c << "exit\n";
   }
   // A home of its own keeps DOSBox away from the user's configuration.
-  const std::string cmd = "cd '" + toolDir + "' && HOME='" + toolDir +
-                          "' SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 60 dosbox -conf '" +
-                          conf + "' >dosbox.log 2>&1";
+  const std::string cmd =
+      "cd '" + toolDir + "' && HOME='" + toolDir +
+      "' SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 60 dosbox -conf '" + conf +
+      "' >dosbox.log 2>&1";
   if (std::system(cmd.c_str()) != 0) return {};
   std::ifstream out(toolDir + "/FINDLIST.OUT");
   std::vector<Listing> result;
