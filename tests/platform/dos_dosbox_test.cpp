@@ -69,7 +69,16 @@ TEST(DosBoxReference, DirectorySearchMatchesDosBox) {
                         "sub/inner.txt",
                         "sub/deep dir/x.dat",
                         "sub/Games.old/y.sav",
-                        "Tree/Leaf/z"})
+                        "Tree/Leaf/z",
+                        "a+b.txt",
+                        "x[1].txt",
+                        "caf\xc3\xa9.txt",
+                        "UPPER lower.Mixed",
+                        "a.b",
+                        "...dots",
+                        "two..dots",
+                        "-",
+                        "~tilde~.t~"})
     tree.file(std::string("drive/") + f, "content");
   for (int i = 1; i <= 12; ++i) tree.file("drive/verylongname" + std::to_string(i) + ".txt", "n");
   tree.dir("tools");
