@@ -45,6 +45,7 @@ enum Attr : Byte {
   kVolumeId = 0x08,
   kDirectory = 0x10,
   kArchive = 0x20,
+  kDevice = 0x40,  // only in search results: the NUL device
   kAnyFile = 0x3F,
 };
 

@@ -171,6 +171,10 @@ bool HasWildcards(std::string_view s) {
   return s.find_first_of("*?") != std::string_view::npos;
 }
 
+bool IsNullDevice(std::string_view name) {
+  return EqualNoCase(name.substr(0, name.find('.')), "NUL");
+}
+
 bool DosForm(std::string_view component, bool allowWild, std::string& out) {
   while (!component.empty() && component.back() == '.') component.remove_suffix(1);
   if (component.empty()) return false;

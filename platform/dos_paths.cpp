@@ -205,6 +205,7 @@ int ResolveDir(std::string_view path, Resolved& r, bool lenient) {
   const std::string& last = parts.back();
   if (last == "." || last == "..") {
     if (const int err = walk(last)) return err;
+    r.dotLast = true;
   } else {
     r.name = last;
   }

@@ -121,6 +121,12 @@ TEST(DosBoxReference, DirectorySearchMatchesDosBox) {
       {"MYGAM*.*", 40},
       {"SUB\\*.*", 24},
       {"NAME", 0},
+      {"SUB\\.", 63},
+      {"tree\\leaf\\.", 16},
+      {"tree\\leaf\\.", 0},
+      {"SUB\\NUL", 63},
+      {"nul.txt", 0},
+      {"NOSUCH\\NUL", 63},
   };
   const std::vector<dosbox::Listing> theirs = dosbox::RunFindList(drive, label, tools, searches);
   ASSERT_EQ(theirs.size(), searches.size())

@@ -232,3 +232,24 @@ TEST_F(DosFiles, CurrentDirectoryAndFullPaths) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DosFiles, NulDeviceSwallowsWritesInEveryDirectory) {
+  int h;
+  std::uint32_t done = 0;
+  char buf[4];
+  ASSERT_EQ(dos::Create("GAMES\\NUL", h), dos::kOk);
+  ASSERT_EQ(dos::Write(h, "abc", 3, done), dos::kOk);
+  EXPECT_EQ(done, 3u);
+  ASSERT_EQ(dos::Read(h, buf, 4, done), dos::kOk);
+  EXPECT_EQ(done, 0u);
+  EXPECT_EQ(dos::Close(h), dos::kOk);
+  EXPECT_FALSE(tree.exists("drive/Games/NUL"));
+  EXPECT_EQ(dos::Open("NOSUCH\\NUL", dos::OpenMode::Write, h), dos::kPathNotFound);
+  // "IF EXIST DIR\NUL": found exactly where the directory exists.
+  EXPECT_EQ(dostest::List("GAMES\\NUL"), std::vector<std::string>{"NUL"});
+  EXPECT_EQ(dostest::List("GAMES\\."), std::vector<std::string>{"GAMES"});
+}
+
+}  // namespace
