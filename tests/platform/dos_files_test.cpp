@@ -231,10 +231,6 @@ TEST_F(DosFiles, CurrentDirectoryAndFullPaths) {
   EXPECT_NE(error.find("no mapped drive"), std::string::npos) << error;
 }
 
-}  // namespace
-
-namespace {
-
 TEST_F(DosFiles, NulDeviceSwallowsWritesInEveryDirectory) {
   int h;
   std::uint32_t done = 0;
