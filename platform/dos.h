@@ -126,7 +126,8 @@ int WriteFile(std::string_view path, const void* data, std::size_t size);
 
 int Delete(std::string_view path);  // no wildcards; never a directory
 // Renames or moves a file or directory within one drive: kNotSameDevice
-// across drives, kFileExists when `to` exists.
+// across drives, kFileExists when `to` exists, kAccessDenied for a directory
+// that is, or holds, some drive's current directory.
 int Rename(std::string_view from, std::string_view to);
 int MkDir(std::string_view path);
 // Fails unless empty (kAccessDenied); kCurrentDirectory for a directory that

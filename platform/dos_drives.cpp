@@ -239,6 +239,11 @@ bool InitDrives(std::string& error) {
     if (!config.empty()) {
       mapFile = config + "/vorlix/drives";
       in.open(mapFile, std::ios::binary);
+      struct stat st;
+      if (!in && stat(mapFile.c_str(), &st) == 0) {
+        error = mapFile + ": cannot be read";
+        return false;
+      }
     }
     if (in) {
       std::ostringstream text;

@@ -264,6 +264,7 @@ int Rename(std::string_view from, std::string_view to) {
   std::string host;
   if (const int err = NewHostPath(b, host, kAccessDenied)) return err;
   const std::string old = detail::JoinHost(a.r.hostDir, a.entry->host);
+  if (a.entry->isDir && detail::IsSomeCurrentDir(old)) return kAccessDenied;
   // Never replace what appeared meanwhile.
   if (::renameat2(AT_FDCWD, old.c_str(), AT_FDCWD, host.c_str(), RENAME_NOREPLACE) != 0) {
     if (errno != EINVAL && errno != ENOSYS)

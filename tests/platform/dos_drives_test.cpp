@@ -139,6 +139,15 @@ TEST_F(DosInitDrives, DrivesFile) {
   EXPECT_NE(error.find(tree.path("config/vorlix/drives")), std::string::npos) << error;
   EXPECT_NE(error.find("line 2"), std::string::npos) << error;
 
+  // A drives file that exists but holds no map is an error, not the default.
+  std::filesystem::remove(tree.path("config/vorlix/drives"));
+  tree.dir("config/vorlix/drives");
+  EXPECT_FALSE(dos::InitDrives(error));
+  std::filesystem::remove(tree.path("config/vorlix/drives"));
+  tree.file("config/vorlix/drives", "# nothing yet\n");
+  EXPECT_FALSE(dos::InitDrives(error));
+  EXPECT_NE(error.find("maps no drive"), std::string::npos) << error;
+
   // A map that a definition could rewrite through a drive is refused.
   tree.file("config/vorlix/drives", "C=" + tree.root() + "\n");
   EXPECT_FALSE(dos::InitDrives(error));

@@ -197,6 +197,7 @@ TEST_F(DosFiles, DeleteRenameAndDirectories) {
   EXPECT_EQ(dos::RmDir("NOSUCH"), dos::kPathNotFound);
   ASSERT_EQ(dos::ChDir("EMPTY"), dos::kOk);
   EXPECT_EQ(dos::RmDir("\\EMPTY"), dos::kCurrentDirectory);
+  EXPECT_EQ(dos::Rename("\\EMPTY", "\\OTHER"), dos::kAccessDenied);
   ASSERT_EQ(dos::ChDir(".."), dos::kOk);
   EXPECT_EQ(dos::RmDir("EMPTY"), dos::kOk);
   EXPECT_FALSE(tree.exists("drive/Empty"));
