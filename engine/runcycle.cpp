@@ -4,6 +4,8 @@
 #include "common/drives.h"
 #include "common/random.h"
 #include "config/config.h"
+#include "engine/cmd_system.h"
+#include "engine/gamefiles.h"
 #include "engine/errors.h"
 #include "engine/expr.h"
 #include "engine/program.h"
@@ -58,6 +60,8 @@ void BeforeRun() {
   UserQuit = false;
   Pfirst = true;
   vxconst::Randomize();
+  ResetGameFiles();
+  PendingScan = 0;
   if (platform::kit::GraphicsOpen()) {
     // The script's text pen starts below the title lines.
     platform::kit::MoveTo(3, 24);
@@ -81,6 +85,7 @@ void BeforeRun() {
 
 void AfterRun(bool b) {
   if (b) HandleProgramExitProc();
+  CloseGameFiles();
   platform::speaker::Tone(0);
   QuitDef = false;
   UserQuit = false;

@@ -47,6 +47,7 @@ class Tokens {
 class EngineTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    vxconst::CloseErrorLog();  // a writer left open by an earlier test
     vxrun::AllocateStores();
     messages.clear();
     Recorder() = &messages;
