@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "images/pcxlab.h"
+#include "toolkit/dialog.h"
 
 namespace vxclip {
 
@@ -59,6 +60,21 @@ void ShowClipXY(Integer x, Integer y, const ClipType& Clip) {
   rect nil;
   kit::NullRect(nil);
   kit::ProtectRect(nil);
+}
+
+}  // namespace vxclip
+
+namespace vxclip {
+
+void ShadowText(Integer x, Integer y, std::string_view s) {
+  kit::pusharea saved;
+  kit::PushGrafix(saved);
+  kit::RasterOp(kit::zTRANSz);
+  kit::PenColor(20);
+  vxbutton::MoveDialogTo(x, static_cast<Integer>(y + 18));
+  vxbutton::DialogColor = 20;
+  vxbutton::DialogString(s, true);
+  kit::PopGrafix(saved);
 }
 
 }  // namespace vxclip

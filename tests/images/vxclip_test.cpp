@@ -2,6 +2,7 @@
 
 #include "images/pcxcodec.h"
 #include "images/picture_fixture.h"
+#include "platform/font_format.h"
 
 using namespace vxclip;
 using pictest::PictureTest;
@@ -93,4 +94,33 @@ TEST_F(Clips, UnusableFilesGiveAnEmptyClipThatDrawsNothing) {
   LoadClip("A.PCX", a_);
   LoadClip("MISSING.PCX", a_);
   EXPECT_EQ(a_.Image, nullptr);
+}
+
+TEST_F(Clips, ShadowTextDrawsGlyphsOnlyInTheShadowColour) {
+  // A font whose every glyph is a solid 8 x 16 block.
+  namespace ff = platform::fontfile;
+  static std::vector<Byte> font(ff::kFileSize, 0xFF);
+  std::copy(ff::kMagic, ff::kMagic + 4, font.begin());
+  font[4] = ff::kGlyphWidth;
+  font[5] = ff::kGlyphHeight;
+  font[6] = ff::kAscent;
+  font[7] = 0;
+  PutLE16(font.data() + 8, ff::kGlyphCount);
+  PutLE16(font.data() + 10,
+          ff::FontChecksum(font.data() + ff::kHeaderSize, ff::kGlyphCount * ff::kGlyphHeight));
+  ASSERT_TRUE(kit::SetFont(font.data(), static_cast<Longint>(font.size())));
+  kit::PenColor(3);
+  kit::BackColor(9);
+  ShadowText(100, 50, "AB");
+  // Base line at y + 18 = 68; a cell spans 68 - 12 .. 68 + 3.
+  for (int y = 54; y < 74; ++y)
+    for (int x = 96; x < 124; ++x) {
+      const bool glyph = y >= 56 && y <= 71 && ((x >= 100 && x <= 107) || (x >= 110 && x <= 117));
+      ASSERT_EQ(pictest::Pixel(screen_, x, y), glyph ? 20 : 7) << x << ", " << y;
+    }
+  kit::grafPort state;
+  kit::GetPenState(state);
+  EXPECT_EQ(state.state.pnColor, 3);
+  EXPECT_EQ(state.state.bkColor, 9);
+  EXPECT_EQ(state.state.rasterOp, kit::zREPz);
 }
