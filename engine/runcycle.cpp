@@ -121,12 +121,4 @@ void RunProgram() {
   AfterRun(true);
 }
 
-void DoEnhance(std::string_view Name, std::string_view Title) {
-  const std::string file = std::string(Name) + ".DEF";
-  Byte attr = 0;
-  if (platform::dos::GetAttributes(file, attr) != platform::dos::kOk) return;
-  LoadProgram(file, Title);
-  RunProgram();
-}
-
 }  // namespace vxrun
