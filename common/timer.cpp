@@ -7,20 +7,15 @@ namespace vxconst {
 
 namespace {
 bool started = false;
-constexpr std::uint64_t kTimerHz = 1193182;  // the timer chip's input clock
-constexpr Longint kCountsPerMs = 1193;
 }  // namespace
 
-Longint TimerFromMs(std::uint32_t msSinceMidnight) {
-  // Low 16 bits of the tick count above the count within the tick: exactly
-  // the low 32 bits of the number of timer counts since midnight.
-  const std::uint64_t counts = std::uint64_t{msSinceMidnight} * kTimerHz / 1000;
-  const auto t = static_cast<Longint>(static_cast<std::uint32_t>(counts));
-  return t / kCountsPerMs;  // C++ division drops the fraction toward zero
+Longint TimerFromMs(std::uint64_t ms) {
+  constexpr std::uint64_t kPeriod = 2 * kTimerMax + 1;
+  return static_cast<Longint>((ms + kTimerMax) % kPeriod) - kTimerMax;
 }
 
 Longint ReadTimer() {
-  return TimerFromMs(platform::clock::MsSinceMidnight());
+  return TimerFromMs(platform::clock::MonotonicMs());
 }
 
 void StartTimer() {

@@ -1,10 +1,10 @@
 // The millisecond clock and the speaker routines.
 //
-// ReadTimer counts as the PC's timer did: the 18.2 Hz tick count (low 16
-// bits) and the counts elapsed in the current tick (1193182 a second) make
-// one signed 32-bit number, divided by 1193. So it rises by about 1 a
-// millisecond, runs up to 1800070, jumps to -1800070 and rises again,
-// about once an hour. Only differences of nearby readings mean anything.
+// ReadTimer is a signed millisecond count in the range the PC timer gave:
+// it rises by 1 a millisecond, runs up to 1800070, jumps to -1800070 and
+// rises again, about once an hour. Only differences of nearby readings mean
+// anything. It follows the platform's monotonic clock, so it moves with real
+// time, or in headless runs with the virtual time.
 #pragma once
 
 #include <cstdint>
@@ -13,8 +13,10 @@
 
 namespace vxconst {
 
-// The clock reading for a time of day given in milliseconds since midnight.
-Longint TimerFromMs(std::uint32_t msSinceMidnight);
+inline constexpr Longint kTimerMax = 1800070;
+
+// The clock reading after `ms` milliseconds of the platform clock (0 at 0).
+Longint TimerFromMs(std::uint64_t ms);
 
 // The clock now (from the platform clock: real or, headless, virtual time).
 Longint ReadTimer();

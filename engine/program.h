@@ -60,8 +60,6 @@ void WriteDefHeader();
 
 // The game search (gamesearch.cpp): sets DEFHeader.LastDir and ProgramAvail.
 void FindProgram();
-// Classifies drives A: to Z: once at engine start (gamesearch.cpp).
-void GetDriveTypes();
 
 // Allocates (first call) and zero-fills the engine's stores; StartRun uses
 // it, and headless tools and tests that run token programs without the

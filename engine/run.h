@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "common/types.h"
+#include "platform/kit.h"
 
 namespace vxrun {
 
@@ -42,5 +43,7 @@ extern Byte CurrentColor;
 extern String InputAllowedString;
 extern Boolean InputUpperCase;
 extern Boolean ShadowAll;
+// The script's text pen, saved at the start of every run.
+extern platform::kit::grafPort Pen;
 
 }  // namespace vxrun

@@ -100,8 +100,14 @@ constexpr Byte TextCommandGap = WhiteSpace;
 constexpr Byte ProcRefSeparator = WhiteSpace;
 // Script call: 2, label digits, '(' arguments ')', or 2, label digits, 17
 //   (statement without arguments) or 2, label digits, '(' ')' (operand).
-// After a script call the reader stands on the call's last byte (its ')' or 17)
-//   and reads it again: in a numeric expression that byte ends the operand.
+// Where the reader stands after an operand call in a numeric expression:
+//   after a script call on the call's last byte (its ')' or 17), which is read
+//   again as the next token: unless a '(' of the expression is open it ends the
+//   expression, so such a call is the last operand of its argument;
+//   after a command call on the byte after its list, where a ',' is consumed and
+//   the next token is read, so the argument after it is read from one byte back:
+//   an argument that follows a numeric command call should start with a
+//   one-byte token (for example a '(' group).
 // Procedure label 1 is the preparation procedure that PLAY runs.
 constexpr int PrepareProcedure = 1;
 

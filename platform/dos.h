@@ -83,8 +83,10 @@ DriveKind KindOf(char letter);
 char CurrentDrive();  // 'C'
 // "C:\VORLIX", or "C:" at a drive's root (no trailing backslash).
 std::string CurrentDir();
+// Changes the current directory of the path's drive (the current drive
+// when none is given), as DOS does: the current drive stays.
 int ChDir(std::string_view path);
-int SetCurrentDrive(char letter);
+int SetCurrentDrive(char letter);  // kInvalidDrive when unmapped
 
 // Full DOS form of a path: "C:\GAMES\SAVE1.DAT", with names that exist
 // spelled as the directory shows them (8.3 aliases included). Returns false
@@ -146,8 +148,12 @@ std::string VolumeLabel(char letter);
 Word DosVersion();  // major * 256 + minor: 6.22
 
 // The DOS environment a definition sees (COMSPEC, PATH, PROMPT, VX_DOSENV
-// entries, DEVOZOVA, VORLIX). Empty when unset.
+// entries, DEVOZOVA, VORLIX). Empty when unset. Names are matched without
+// regard to case; VX_DOSENV entries override the fixed values.
 std::string GetEnv(std::string_view name);
-std::vector<std::string> Environment();
+std::vector<std::string> Environment();  // "NAME=VALUE" each
+// (Re)builds the environment from the host variables; GetEnv and
+// Environment build it on first use.
+void InitEnvironment();
 
 }  // namespace platform::dos

@@ -162,6 +162,8 @@ void SetDisplay(Integer mode);  // 256: graphics shown, 0: text (window hidden)
 void ScreenRect(rect& r);       // (0, 0, 640, 480)
 void StopGraphics();
 bool GraphicsOpen();
+// Why the last InitGraphics failed (SDL's message), for the console.
+const std::string& InitGraphicsError();
 
 // ---- Ports -------------------------------------------------------------------
 

@@ -1,5 +1,6 @@
 #include "toolkit/imagecache.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "common/errorlog.h"
 #include "images/pcxlab.h"
 #include "platform/dos.h"
+#include "toolkit/graphics.h"
 
 namespace vxbutton {
 
@@ -134,6 +136,92 @@ void DisplayImage(Integer X, Integer Y, const void* Image) {
   kit::rect nil;
   kit::NullRect(nil);
   kit::ProtectRect(nil);
+}
+
+}  // namespace vxbutton
+
+// ---- Screen files ------------------------------------------------------------
+
+namespace vxbutton {
+
+void SaveScrn(std::string_view fn) {
+  kit::HideCursor();
+  kit::PalType pal;
+  kit::ReadPalette(0, 0, 255, pal);
+  kit::rect whole;
+  kit::ScreenRect(whole);
+  pcxlab::WritePCX(fn, &whole, pal);
+  kit::ShowCursor();
+}
+
+namespace {
+
+void ShowScreenS(int firstEntry) {
+  const kit::rect whole{0, 0, 639, 479};
+  kit::HideCursor();
+  kit::CopyBlit(ScreenS, ScreenP, whole, whole);
+  kit::ShowCursor();
+  kit::SetPort(ScreenP);
+  kit::WritePalette(0, static_cast<Integer>(firstEntry), 127, &PalHold[firstEntry]);
+}
+
+// The palette of a picture file over the current hardware palette: a file
+// without 256 colours changes only entries 0..15.
+bool ReadFilePalette(std::string_view fn, kit::PalType& pal) {
+  kit::ReadPalette(0, 0, 255, pal);
+  pcxlab::pcxHead h;
+  return pcxlab::ReadPCXInfo(fn, h, pal) != 0;
+}
+
+}  // namespace
+
+void DisplayScreenS() {
+  ShowScreenS(32);
+}
+void DisplayScreenSFP() {
+  ShowScreenS(0);
+}
+
+void LoadScrn(std::string_view fn) {
+  kit::PalType pal;
+  // A screen file that cannot be read leaves the screen as it is.
+  if (ScreenS == nullptr || !ReadFilePalette(fn, pal)) return;
+  kit::SetPort(ScreenS);
+  pcxlab::ReadPCX(fn, nullptr, nullptr);
+  std::copy(std::begin(pal), std::end(pal), std::begin(PalHold));
+  DisplayScreenS();
+}
+
+void LoadScrnFullPal(std::string_view fn) {
+  kit::PalType pal;
+  kit::HideCursor();
+  const bool info = ReadFilePalette(fn, pal);
+  if (info) kit::WritePalette(0, 0, 127, pal);
+  pcxlab::ReadPCX(fn, nullptr, nullptr);
+  kit::ShowCursor();
+  if (info) std::copy(std::begin(pal), std::end(pal), std::begin(PalHold));
+}
+
+void LoadScrnNoPal(std::string_view fn) {
+  kit::HideCursor();
+  pcxlab::ReadPCX(fn, nullptr, nullptr);
+  kit::ShowCursor();
+}
+
+void LoadPCX(Integer x, Integer y, std::string_view FN) {
+  if (!FileThere(FN)) return;
+  kit::PalType pal;
+  kit::HideCursor();
+  if (ReadFilePalette(FN, pal)) kit::WritePalette(0, 32, 127, &pal[32]);
+  const kit::rect dest{x, y, 639, 479};
+  pcxlab::ReadPCX(FN, nullptr, &dest);
+  kit::ShowCursor();
+}
+
+void GetPCXPal(kit::PalType& P, std::string_view FN) {
+  if (!FileThere(FN)) return;
+  pcxlab::pcxHead h;
+  pcxlab::ReadPCXInfo(FN, h, P);
 }
 
 }  // namespace vxbutton

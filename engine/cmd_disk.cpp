@@ -1,0 +1,169 @@
+#include "engine/cmd_disk.h"
+
+#include "common/drives.h"
+#include "common/files.h"
+#include "common/text.h"
+#include "engine/errors.h"
+#include "engine/expr.h"
+#include "engine/program.h"
+#include "engine/vars.h"
+#include "platform/dos.h"
+
+namespace vxrun {
+
+namespace dos = platform::dos;
+
+namespace {
+
+String StrArg() {
+  GetP();
+  return PStr;
+}
+void EndOfList() { GetP(); }
+
+// A name of the game's directory.
+String InGame(const String& name) { return SysDir + name; }
+
+// A drive argument: a text stands for its first character's letter ('c' and
+// 'C' are 3, the character before 'A' is 0), a number is used unchanged.
+// Anything outside 0..255 is no drive at all (-1).
+Longint GetDiskNumber() {
+  const int kind = GetP();
+  Longint d = PNum;
+  if (kind == 1) {
+    const char c = PStr.empty() ? '\0' : PStr.at(1);
+    const char up = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+    d = static_cast<Byte>(up) - ('A' - 1);
+  }
+  return (d < 0 || d > 255) ? -1 : d;
+}
+
+// The DOS layer answers with DOS error codes; scripts get a message that
+// says what failed on which name, and the run stops cleanly.
+void Check(int code, std::string_view where, const String& what) {
+  if (code != dos::kOk) DefError(where, what);
+}
+
+}  // namespace
+
+void DoExist(int) {
+  const String name = InGame(StrArg());
+  EndOfList();
+  ReturnBol(vxconst::EXIST(name.view()));
+}
+
+void DoFileSize(int) {
+  const String name = InGame(StrArg());
+  EndOfList();
+  ReturnNum(vxconst::GetFileSize(name.view()));
+}
+
+void DoErase(int) {
+  const String name = InGame(StrArg());
+  EndOfList();
+  Check(vxconst::EraseFiles(name.view()), "Erase", "Cannot Erase " + name);
+}
+
+void DoRename(int) {
+  const String from = InGame(StrArg());
+  const String to = InGame(StrArg());
+  EndOfList();
+  Check(vxconst::RenameFile(from.view(), to.view()), "Rename",
+        "Cannot Rename " + from + " To " + to);
+}
+
+void DoMkdir(int) {
+  const String name = InGame(StrArg());
+  EndOfList();
+  Check(dos::MkDir(name.view()), "MkDir", "Cannot Make Directory " + name);
+}
+
+void DoRmdir(int) {
+  const String name = InGame(StrArg());
+  EndOfList();
+  Check(dos::RmDir(name.view()), "RmDir", "Cannot Remove Directory " + name);
+}
+
+void DoDelTree(int) {
+  const String path = StrArg();
+  EndOfList();
+  Check(vxconst::Deltree(path.view()), "DelTree", "Cannot Remove All Of " + path);
+}
+
+void DoCopyFiles(int) {
+  const String source = StrArg();
+  const String target = StrArg();
+  EndOfList();
+  Check(vxconst::CopyFiles(source.view(), target.view()), "CopyFiles",
+        "Cannot Copy " + source + " To " + target);
+}
+
+void DoGetDirList(int selector) {
+  GetPV();
+  Longint slot = PNum;
+  const String mask = InGame(StrArg());
+  EndOfList();
+  Longint stored = 0;
+  dos::SearchRec rec;
+  for (int r = dos::FindFirst(mask.view(), dos::kAnyFile, rec); r == dos::kOk;
+       r = dos::FindNext(rec)) {
+    const bool isDir = (rec.Attr & dos::kDirectory) != 0;
+    const bool keep = selector == 1
+                          ? isDir && !(rec.Name.length() > 0 && rec.Name.at(1) == '.')
+                          : !isDir && !(rec.Attr & dos::kVolumeId);
+    if (!keep) continue;
+    PutString(slot, String(rec.Name));
+    slot = wrap::Add(slot, 1);
+    ++stored;
+  }
+  ReturnNum(stored);
+}
+
+void DoGetVolumeLabel(int) {
+  const Longint d = GetDiskNumber();
+  EndOfList();
+  ReturnStr(d < 0 ? String() : vxconst::VolumeLabel(static_cast<int>(d)));
+}
+
+void DoDriveType(int) {
+  const Longint d = GetDiskNumber();
+  EndOfList();
+  ReturnNum(d < 0 ? vxconst::D_NONE : vxconst::DriveType(static_cast<Integer>(d)));
+}
+
+void DoGetHDList(int) {
+  GetPV();
+  Longint slot = PNum;
+  EndOfList();
+  Longint stored = 0;
+  for (int d = 1; d <= 26; ++d) {
+    if (vxconst::DriveType(static_cast<Integer>(d)) != vxconst::D_HD) continue;
+    String entry;
+    entry += static_cast<char>('A' + d - 1);
+    entry += ": ";
+    entry += vxconst::VolumeLabel(d).view();
+    PutString(slot, entry);
+    slot = wrap::Add(slot, 1);
+    ++stored;
+  }
+  ReturnNum(stored);
+}
+
+namespace {
+void DiskSpaceCommand(bool total) {
+  const Longint d = GetDiskNumber();
+  EndOfList();
+  if (d < 0) {
+    ReturnNum(-1);
+    return;
+  }
+  Longint size = -1, free = -1;
+  dos::DiskSpace(static_cast<Byte>(d), size, free);
+  ReturnNum(total ? size : free);
+}
+}  // namespace
+
+void DoDiskSize(int) { DiskSpaceCommand(true); }
+void DoDiskFree(int) { DiskSpaceCommand(false); }
+
+}  // namespace vxrun

@@ -1,0 +1,261 @@
+#include "engine/cmd_files.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "common/text.h"
+#include "engine/errors.h"
+#include "engine/expr.h"
+#include "engine/gamefiles.h"
+#include "engine/program.h"
+#include "engine/vars.h"
+#include "platform/dos.h"
+
+namespace vxrun {
+
+namespace dos = platform::dos;
+
+namespace {
+
+// Reads the next argument; the registers keep the previous one at the end
+// of the list, as every handler expects.
+Longint NumArg() {
+  GetP();
+  return PNum;
+}
+String StrArg() {
+  GetP();
+  return PStr;
+}
+void EndOfList() { GetP(); }
+
+// Moves the current data file for a text transfer. There is no report of
+// its own in the transfer; a missing file or a negative position would
+// otherwise go unnoticed while the user believes the value was saved.
+bool PositionMain(std::string_view where, Longint position) {
+  std::uint32_t at = 0;
+  if (!FileOpen) {
+    DefError(where, "No Save File Is Open");
+    return false;
+  }
+  if (position < 0 || dos::Seek(MainFile.handle, position, dos::SeekFrom::Begin, at) != dos::kOk) {
+    DefError(where, "Cannot Move To Position " + vxconst::Stri(position) + " In " + FileName);
+    return false;
+  }
+  return true;
+}
+
+// Reads up to n bytes at the file position; fewer at the end of the file.
+std::vector<Byte> ReadUpTo(Longint n) {
+  std::vector<Byte> buf(static_cast<std::size_t>(std::max<Longint>(n, 0)));
+  std::uint32_t got = 0;
+  if (!buf.empty()) dos::Read(MainFile.handle, buf.data(), static_cast<std::uint32_t>(buf.size()), got);
+  buf.resize(got);
+  return buf;
+}
+
+String Text(const Byte* p, std::size_t n) {
+  return String(std::string_view(reinterpret_cast<const char*>(p), std::min<std::size_t>(n, 255)));
+}
+
+}  // namespace
+
+void DoOpen(int) {
+  const String name = SysDir + StrArg();
+  EndOfList();
+  ReturnBol(OpenFile(name));
+}
+
+void DoCreateFile(int) {
+  const String name = SysDir + StrArg();
+  EndOfList();
+  int h = -1;
+  if (dos::Create(name.view(), h) != dos::kOk) {
+    DefError("CreateFile", "Cannot Create " + name);
+    ReturnBol(false);
+    return;
+  }
+  dos::Close(h);
+  // A file of the name that is current already must be opened again: it
+  // was just emptied under it.
+  if (name == FileName) {
+    CloseFile();
+    FileName = "";
+  }
+  ReturnBol(OpenFile(name));
+}
+
+void DoReadNum(int) {
+  const Longint position = NumArg();
+  const Longint type = NumArg();
+  EndOfList();
+  ReturnNum(ReadNum(MainFile, position, type));
+}
+
+void DoWriteNum(int) {
+  Longint position = NumArg();
+  const Longint type = NumArg();
+  const int width = VarDataSize(type);
+  while (!QuitDef && GetP() != 0) {
+    WriteNum(MainFile, position, type, PNum);
+    if (position >= 0) position = wrap::Add(position, width);
+  }
+}
+
+void DoReadStr(int) {
+  const Longint position = NumArg();
+  const Longint length = NumArg();
+  EndOfList();
+  String s;
+  if ((length > 0 || length == -1 || length == -2) && PositionMain("ReadStr", position)) {
+    // A text holds at most 255 characters, whatever the slot size says.
+    const Longint slot = std::min<Longint>(StringSize, 256);
+    if (length == -2) {
+      const auto b = ReadUpTo(slot - 1);
+      const auto zero = std::find(b.begin(), b.end(), Byte{0});
+      s = Text(b.data(), static_cast<std::size_t>(zero - b.begin()));
+    } else if (length == -1) {
+      const auto b = ReadUpTo(slot);
+      // A stored length beyond the bytes there are takes the bytes there are.
+      if (!b.empty()) s = Text(b.data() + 1, std::min<std::size_t>(b[0], b.size() - 1));
+    } else {
+      const auto b = ReadUpTo(slot - 1);
+      s = Text(b.data(), std::min<std::size_t>(static_cast<std::size_t>(length), b.size()));
+    }
+  }
+  ReturnStr(s);
+}
+
+void DoWriteStr(int) {
+  const Longint position = NumArg();
+  const Longint length = NumArg();
+  const String text = StrArg();
+  EndOfList();
+  std::vector<Byte> out;
+  const auto* chars = reinterpret_cast<const Byte*>(text.view().data());
+  if (length == -2) {
+    out.assign(chars, chars + text.length());
+    out.push_back(0);
+  } else if (length == -1) {
+    out.push_back(static_cast<Byte>(text.length()));
+    out.insert(out.end(), chars, chars + text.length());
+  } else if (length > 0) {
+    // A fixed length beyond the text is filled with zero bytes.
+    out.assign(static_cast<std::size_t>(std::min<Longint>(length, 65535)), 0);
+    std::copy(chars, chars + std::min<std::size_t>(text.length(), out.size()), out.begin());
+  }
+  if (out.empty() || !PositionMain("WriteStr", position)) return;
+  std::uint32_t done = 0;
+  if (dos::Write(MainFile.handle, out.data(), static_cast<std::uint32_t>(out.size()), done) !=
+          dos::kOk ||
+      done != out.size()) {
+    DefError("WriteStr", "Cannot Write To " + FileName);
+  }
+}
+
+void DoFileSearch(int) {
+  const Longint start = NumArg();
+  Longint end = NumArg();
+  std::vector<Byte> pattern;
+  for (int kind; !QuitDef && (kind = GetP()) != 0;) {
+    if (kind == 1) {
+      for (char c : PStr.view()) pattern.push_back(static_cast<Byte>(c));
+    } else {
+      pattern.push_back(static_cast<Byte>(PNum));
+    }
+    if (pattern.size() > 255) pattern.resize(255);
+  }
+  Longint result = -2147483647;
+  if (!FileOpen) {
+    DefError("SearchFile", "No Save File Is Open");
+    ReturnNum(result);
+    return;
+  }
+  std::uint32_t size = 0;
+  dos::FileSize(MainFile.handle, size);
+  const Longint fileSize = static_cast<Longint>(std::min<std::uint32_t>(size, 2147483647u));
+  if (end > fileSize || end < 0) end = fileSize;
+  if (start >= 0 && start < fileSize) {
+    std::uint32_t at = 0;
+    dos::Seek(MainFile.handle, start, dos::SeekFrom::Begin, at);
+    Longint pos = start;
+    std::size_t k = 0;
+    Byte block[1024];
+    bool more = true;
+    while (more && k < pattern.size() && pos < end) {
+      std::uint32_t got = 0;
+      dos::Read(MainFile.handle, block, sizeof block, got);
+      more = got > 0;
+      for (std::uint32_t i = 0; i < got && k < pattern.size() && pos < end; ++i) {
+        const Byte b = block[i];
+        ++pos;
+        // A mismatch starts over after the byte: it is not tried again as
+        // the first byte of a match.
+        k = (b == pattern[k]) ? k + 1 : 0;
+      }
+    }
+    if (k == pattern.size()) result = pos - static_cast<Longint>(pattern.size());
+  }
+  ReturnNum(result);
+}
+
+void DoGetNumByte(int) {
+  const Longint n = NumArg();
+  const Longint index = NumArg();
+  EndOfList();
+  // A byte index outside 0..3 names no byte of the number: 0.
+  if (index < 0 || index > 3) {
+    ReturnNum(0);
+    return;
+  }
+  ReturnNum(static_cast<Longint>((static_cast<std::uint32_t>(n) >> (8 * index)) & 0xFF));
+}
+
+void DoPutNumByte(int) {
+  const Longint n = NumArg();
+  const Longint index = NumArg();
+  const Longint byte = NumArg();
+  EndOfList();
+  // An index outside 0..3 leaves n unchanged; the byte is taken modulo 256.
+  if (index < 0 || index > 3) {
+    ReturnNum(n);
+    return;
+  }
+  const unsigned shift = static_cast<unsigned>(8 * index);
+  auto u = static_cast<std::uint32_t>(n);
+  u = (u & ~(0xFFu << shift)) | ((static_cast<std::uint32_t>(byte) & 0xFFu) << shift);
+  ReturnNum(static_cast<Longint>(u));
+}
+
+void DoGetStrByte(int) {
+  const String text = StrArg();
+  const Longint index = NumArg();
+  EndOfList();
+  // Positions past the text's length read 0; 0 is the length itself.
+  if (index < 0 || index > 255) {
+    ReturnNum(0);
+    return;
+  }
+  ReturnNum(index == 0 ? text.length() : static_cast<Byte>(text.at(static_cast<int>(index))));
+}
+
+void DoPutStrByte(int) {
+  String text = StrArg();
+  const Longint index = NumArg();
+  const Longint byte = NumArg();
+  EndOfList();
+  if (index == 0) {
+    text.setLength(static_cast<Byte>(byte));
+  } else if (index > 0 && index <= 255) {
+    text.set(static_cast<int>(index), static_cast<char>(static_cast<Byte>(byte)));
+  }
+  ReturnStr(text);
+}
+
+void DoMotorola(int) {
+  const Longint n = NumArg();
+  EndOfList();
+  ReturnNum(Motorola(n));
+}
+
+}  // namespace vxrun

@@ -1,0 +1,32 @@
+// Dispatch of the built-in commands.
+#include "engine/commands.h"
+#include "engine/errors.h"
+#include "engine/program.h"
+
+namespace vxrun {
+
+void HandleCommand(Longint n) {
+  // The compiler writes no number outside the table; one found there is a
+  // damaged program.
+  if (n < 0 || n >= cmd::Count) {
+    DefError("HandleCommand", "Unknown Command");
+    return;
+  }
+  const CommandEntry& e = CommandTable()[static_cast<std::size_t>(n)];
+  switch (e.form) {
+    case kQuit:
+      QuitDef = true;
+      UserQuit = true;
+      return;
+    case kNone:
+      return;  // reads nothing, does nothing
+    case kHandler:
+      if (e.handler)
+        e.handler(e.selector);
+      else
+        DefError("HandleCommand", "Command not available: " + String(e.keyword));
+      return;
+  }
+}
+
+}  // namespace vxrun

@@ -1,0 +1,506 @@
+// The expression readers: numbers by recursive descent over seven levels,
+// texts as terms joined by '+', and the argument readers of the commands.
+#include "engine/expr.h"
+
+#include "common/text.h"
+#include "engine/commands.h"
+#include "engine/errors.h"
+#include "engine/program.h"
+#include "engine/run.h"
+#include "engine/tokens.h"
+#include "engine/vars.h"
+
+namespace vxrun {
+
+String PStr;
+Longint PNum = 0;
+Boolean Pfirst = true;
+String RStr;
+Longint RNum = 0;
+
+namespace {
+
+// The numeric token state. It is global, and saved around every nested
+// expression, because command and script calls inside an expression read
+// expressions of their own.
+Byte ET = 0;          // current token byte
+Byte ETT = 0;         // 0 none (end passed), 1 operator, 2 script call, 3 number, 4 command
+String FT;            // digits of a number token; ")" once the end was reached
+Byte EBC = 0;         // open parentheses
+Boolean ELC = false;  // the end of the expression has been passed
+
+constexpr Byte kNone = 0, kOperator = 1, kScriptCall = 2, kNumber = 3, kCommandCall = 4;
+
+// Nested expressions and groups; past the limit the expression is reported
+// instead of recursing, so no program can exhaust the host's stack.
+constexpr int kMaxNesting = 1000;
+int Nesting = 0;
+// Set while the levels above an abandoned expression unwind, so that each
+// of them does not report its group as unbalanced as well.
+bool Abandoned = false;
+
+bool TooDeep(std::string_view where) {
+  if (Nesting < kMaxNesting) return false;
+  if (!Abandoned) DefError(where, "Expression Nested Too Deeply");
+  Abandoned = true;
+  return true;
+}
+
+bool IsDigit(Byte b) {
+  return b >= '0' && b <= '9';
+}
+
+void getEXPtoken() {
+  ET = GetByte();
+  ETT = kOperator;
+  FT = "";
+  if (ET == tok::Command) ETT = kCommandCall;
+  if (ET == tok::Identifier) ETT = kScriptCall;
+  if (IsDigit(ET)) {
+    FT = "";
+    FT += static_cast<char>(ET);
+    while (IsDigit(PeekByte())) FT += GetChar();
+    ETT = kNumber;
+  }
+  if (ELC) {
+    // The end was passed before: put the reader back on the terminator.
+    if (ET != tok::Terminator) BackByte();
+    ET = 0;
+    ETT = kNone;
+    BackByte();
+  }
+  if (ET == tok::Open) ++EBC;
+  if (ET == tok::Close) {
+    if (EBC == 0)
+      ET = tok::Comma;
+    else
+      --EBC;
+  }
+  if (ET == tok::Assign) ET = tok::Comma;
+  if (ET == tok::Terminator || ET == tok::Comma) {
+    // A 17 stays unread; a ',', '~' or unmatched ')' stays consumed.
+    if (ET != tok::Comma) BackByte();
+    ELC = true;
+    FT = ")";
+    ET = tok::Close;
+    ETT = kOperator;
+  }
+}
+
+void SetUpEXP() {
+  ELC = false;
+  ET = 0;
+  ETT = 0;
+  EBC = 0;
+}
+
+// a ^ b: 1 for b = 0, a unchanged for b < 0, otherwise b factors of a;
+// computed by squaring, wrapping like every product.
+Longint Power(Longint a, Longint b) {
+  if (b == 0) return 1;
+  if (b < 0) return a;
+  Longint result = 1, base = a;
+  for (std::uint32_t e = static_cast<std::uint32_t>(b); e; e >>= 1) {
+    if (e & 1u) result = wrap::Mul(result, base);
+    base = wrap::Mul(base, base);
+  }
+  return result;
+}
+
+// Longint arithmetic wraps; no operator can stop the program (overflow,
+// division by 0 and the smallest number divided by -1 all have a result).
+void arith(Byte o, Longint& R, Longint H) {
+  const auto u = static_cast<std::uint32_t>(R);
+  const unsigned count = static_cast<std::uint32_t>(H) & 31u;
+  switch (o) {
+    case tok::OpEq:
+      R = R == H;
+      break;
+    case tok::OpNe:
+      R = R != H;
+      break;
+    case tok::OpGt:
+      R = R > H;
+      break;
+    case tok::OpLt:
+      R = R < H;
+      break;
+    case tok::OpGe:
+      R = R >= H;
+      break;
+    case tok::OpLe:
+      R = R <= H;
+      break;
+    case tok::OpAdd:
+      R = wrap::Add(R, H);
+      break;
+    case tok::OpSub:
+      R = wrap::Sub(R, H);
+      break;
+    case tok::OpBitOr:
+      R = R | H;
+      break;
+    case tok::OpOr:
+      R = (R != 0 || H != 0);
+      break;
+    case tok::OpXor:
+      R = R ^ H;
+      break;
+    case tok::OpMul:
+      R = wrap::Mul(R, H);
+      break;
+    case tok::OpDiv:
+      R = wrap::Div(R, H);
+      break;
+    case tok::OpMod:
+      R = wrap::Mod(R, H);
+      break;
+    case tok::OpBitAnd:
+      R = R & H;
+      break;
+    case tok::OpAnd:
+      R = (R != 0 && H != 0);
+      break;
+    case tok::OpShl:
+      R = static_cast<Longint>(u << count);
+      break;
+    case tok::OpShr:
+      R = static_cast<Longint>(u >> count);
+      break;
+    case tok::OpPow:
+      R = Power(R, H);
+      break;
+    default:
+      break;
+  }
+}
+
+void unary(Byte op, Longint& R) {
+  if (op == tok::OpSub) R = wrap::Neg(R);
+}
+
+bool IsLevel1(Byte b) {
+  return b == tok::OpEq || b == tok::OpNe || b == tok::OpGt || b == tok::OpLt || b == tok::OpGe ||
+         b == tok::OpLe;
+}
+bool IsLevel2(Byte b) {
+  return b == tok::OpAdd || b == tok::OpSub || b == tok::OpBitOr || b == tok::OpOr ||
+         b == tok::OpXor;
+}
+bool IsLevel3(Byte b) {
+  return b == tok::OpMul || b == tok::OpDiv || b == tok::OpMod || b == tok::OpBitAnd ||
+         b == tok::OpAnd || b == tok::OpShl || b == tok::OpShr;
+}
+bool IsLevel4(Byte b) {
+  return b == tok::OpPow;
+}
+
+void level1(Longint& R);
+
+void primitive(Longint& R) {
+  switch (ETT) {
+    case kCommandCall:
+      HandleCommand(GetLabel());
+      R = RNum;
+      if (PeekByte() == tok::Comma) GetByte();
+      ELC = false;
+      break;
+    case kScriptCall:
+      HandleIdentifier(GetLabel());
+      R = RNum;
+      if (PeekByte() == tok::Comma) GetByte();
+      ELC = false;
+      break;
+    case kNumber:
+      R = vxconst::Value(FT.view());
+      break;
+    default:
+      // The code shown is that of the offending byte.
+      DefError("PRIMITIVE", "Invalid Token Type >" + FT + "< (" + vxconst::Stri(ET) +
+                                ") Token Type:" + vxconst::Stri(ETT));
+      return;
+  }
+  getEXPtoken();
+}
+
+void level7(Longint& R) {
+  if (ET == tok::Open && ETT == kOperator) {
+    if (TooDeep("Level7")) return;
+    ++Nesting;
+    getEXPtoken();
+    level1(R);
+    if (ET != tok::Close && !Abandoned) DefError("Level7", "Unbalanced Parentheses!");
+    getEXPtoken();
+    --Nesting;
+  } else {
+    primitive(R);
+  }
+}
+
+void level6(Longint& R) {
+  Byte sign = 0;
+  if (ETT == kOperator && (ET == tok::OpAdd || ET == tok::OpSub)) {
+    sign = ET;
+    getEXPtoken();
+  }
+  level7(R);
+  unary(sign, R);
+}
+
+void level5(Longint& R) {
+  Byte prefix = 0;
+  if (ETT == kOperator && (ET == tok::OpNot || ET == tok::GlobalNum || ET == tok::LocalNum)) {
+    prefix = ET;
+    getEXPtoken();
+  }
+  level6(R);
+  if (prefix == tok::OpNot) R = R == 0;
+  if (prefix == tok::GlobalNum) R = GetNum(R);
+  if (prefix == tok::LocalNum) R = GetLNum(R);
+}
+
+void level4(Longint& R) {
+  level5(R);
+  while (IsLevel4(ET)) {
+    const Byte op = ET;
+    getEXPtoken();
+    Longint H = 0;
+    level5(H);
+    arith(op, R, H);
+  }
+}
+
+void level3(Longint& R) {
+  level4(R);
+  while (IsLevel3(ET)) {
+    const Byte op = ET;
+    getEXPtoken();
+    Longint H = 0;
+    level4(H);
+    arith(op, R, H);
+  }
+}
+
+void level2(Longint& R) {
+  level3(R);
+  while (IsLevel2(ET)) {
+    const Byte op = ET;
+    getEXPtoken();
+    Longint H = 0;
+    level3(H);
+    arith(op, R, H);
+  }
+}
+
+void level1(Longint& R) {
+  level2(R);
+  while (IsLevel1(ET)) {
+    const Byte op = ET;
+    getEXPtoken();
+    Longint H = 0;
+    level2(H);
+    arith(op, R, H);
+  }
+}
+
+void get_exp(Longint& R) {
+  if (TooDeep("GetExp")) return;
+  ++Nesting;
+  const String saveFT = FT;
+  const Byte saveET = ET, saveETT = ETT, saveEBC = EBC;
+  const Boolean saveELC = ELC;
+  SetUpEXP();
+  getEXPtoken();
+  level1(R);
+  BackByte();
+  FT = saveFT;
+  ET = saveET;
+  ETT = saveETT;
+  EBC = saveEBC;
+  ELC = saveELC;
+  if (--Nesting == 0) Abandoned = false;
+}
+
+bool StartsTextTerm(Byte b) {
+  return b == tok::Quote || b == tok::GlobalStr || b == tok::LocalStr || b == tok::Command ||
+         b == tok::Identifier;
+}
+
+// The number after the marker at PC, read without moving the reader.
+Longint PeekLabel() {
+  const Word save = PC;
+  const Longint n = GetLabel();
+  PC = save;
+  return n;
+}
+
+}  // namespace
+
+Longint GetExp() {
+  Longint R = 0;
+  get_exp(R);
+  return R;
+}
+
+String GetStr() {
+  String S;
+  if (TooDeep("GetStr")) return S;
+  ++Nesting;
+  for (;;) {
+    // Whatever stands before the next term is passed over.
+    while (!QuitDef && !StartsTextTerm(PeekByte())) GetByte();
+    switch (PeekByte()) {
+      case tok::Quote: {
+        GetByte();
+        // A literal ends at its closing quote, or where the program stops
+        // (a 27 inside it), so that an open literal cannot run off the store.
+        for (;;) {
+          const Byte b = GetByte();
+          if (b == tok::Quote || QuitDef) break;
+          if (b == tok::QuoteEscape)
+            S += '"';
+          else if (b == tok::ApostropheEscape)
+            S += '\'';
+          else
+            S += static_cast<char>(b);
+        }
+        break;
+      }
+      case tok::GlobalStr: {
+        GetByte();
+        GetByte();
+        const Longint slot = GetExp();
+        S += GetString(slot).view();
+        GetByte();
+        break;
+      }
+      case tok::LocalStr: {
+        GetByte();
+        GetByte();
+        const Longint index = GetExp();
+        S += GetLString(index).view();
+        GetByte();
+        break;
+      }
+      case tok::Command: {
+        const Longint n = GetLabel();
+        GetByte();  // TextCommandGap
+        GetByte();  // '('
+        HandleCommand(n);
+        S += RStr.view();
+        break;
+      }
+      case tok::Identifier: {
+        const Longint n = GetLabel();
+        HandleIdentifier(n);
+        S += RStr.view();
+        GetByte();
+        break;
+      }
+      default:
+        break;
+    }
+    if (PeekByte() != tok::OpAdd || QuitDef) break;
+  }
+  if (--Nesting == 0) Abandoned = false;
+  return S;
+}
+
+int GetP() {
+  int result = 0;
+  String s;
+  Longint n = 0;
+  if (!QuitDef) {
+    while (PeekByte() == tok::Comma) GetByte();
+    if (Pfirst && PeekByte() == tok::Open) GetByte();
+    if (PeekByte() == tok::Terminator || PeekByte() == tok::Close) {
+      GetByte();
+    } else {
+      while (PeekByte() == tok::Comma) GetByte();
+      switch (PeekByte()) {
+        case tok::Identifier: {
+          const Byte kind = LabelKind(PeekLabel());
+          if (kind == tok::kw::PROC) {
+            s = GetStr();
+            result = 1;
+          } else if (kind == tok::kw::FUNC) {
+            n = GetExp();
+            result = 2;
+          }
+          break;
+        }
+        case tok::Command: {
+          const Byte kind = CommandType(PeekLabel());
+          if (kind == kResultText) {
+            s = GetStr();
+            result = 1;
+          } else if (kind == kResultNumber) {
+            n = GetExp();
+            result = 2;
+          }
+          break;
+        }
+        case tok::Quote:
+        case tok::GlobalStr:
+        case tok::LocalStr:
+          s = GetStr();
+          result = 1;
+          break;
+        default:
+          n = GetExp();
+          result = 2;
+          break;
+      }
+    }
+  }
+  if (result == 1) {
+    PStr = s;
+    PNum = vxconst::Value(PStr.view());
+  } else if (result == 2) {
+    PNum = n;
+    PStr = vxconst::Stri(n);
+  }
+  Pfirst = (result == 0);
+  return result;
+}
+
+int GetPV() {
+  GetByte();
+  if (PeekByte() == tok::Open) GetByte();
+  int kind = 0;
+  switch (GetByte()) {
+    case tok::GlobalNum:
+      kind = 2;
+      break;
+    case tok::GlobalStr:
+      kind = 1;
+      break;
+    case tok::LocalNum:
+      kind = 4;
+      break;
+    case tok::LocalStr:
+      kind = 3;
+      break;
+    default:
+      kind = 0;
+      break;  // not a variable: no caller stores into it
+  }
+  PNum = GetExp();
+  return kind;
+}
+
+void ReturnStr(const String& S) {
+  RStr = S;
+  RNum = vxconst::Value(S.view());
+}
+
+void ReturnNum(Longint N) {
+  RNum = N;
+  RStr = vxconst::Stri(N);
+}
+
+void ReturnBol(bool B) {
+  ReturnNum(B ? 1 : 0);
+}
+
+}  // namespace vxrun

@@ -1,0 +1,183 @@
+#include "engine/gamefiles.h"
+
+#include "common/files.h"
+#include "common/text.h"
+#include "engine/errors.h"
+#include "platform/dos.h"
+
+namespace vxrun {
+
+namespace dos = platform::dos;
+
+GameFile MainFile;
+Boolean FileOpen = false;
+String FileName;
+std::array<FileResT, MaxFiles + 1> FileRes;
+
+int VarDataSize(Longint type) {
+  switch (type) {
+    case T_SINT:
+    case T_BYTE:
+      return 1;
+    case T_INT:
+    case T_WORD:
+      return 2;
+    case T_LONG:
+      return 4;
+    default:
+      return 0;
+  }
+}
+
+namespace {
+
+// Moves f to `position`, or to its end when the position is negative.
+bool Position(GameFile& f, Longint position) {
+  if (!f.IsOpen()) return false;
+  std::uint32_t at = 0;
+  if (position < 0) return dos::Seek(f.handle, 0, dos::SeekFrom::End, at) == dos::kOk;
+  return dos::Seek(f.handle, position, dos::SeekFrom::Begin, at) == dos::kOk;
+}
+
+Longint Widen(const Byte* b, Longint type) {
+  switch (type) {
+    case T_SINT:
+      return static_cast<std::int8_t>(b[0]);
+    case T_BYTE:
+      return b[0];
+    case T_INT:
+      return static_cast<std::int16_t>(GetLE16(b));
+    case T_WORD:
+      return GetLE16(b);
+    case T_LONG:
+      return GetLE32(b);
+    default:
+      return 0;
+  }
+}
+
+bool OpenReadWrite(std::string_view name, GameFile& f) {
+  int h = -1;
+  if (dos::Open(name, dos::OpenMode::ReadWrite, h) != dos::kOk) return false;
+  f.handle = h;
+  return true;
+}
+
+void CloseGameFile(GameFile& f) {
+  if (f.IsOpen()) dos::Close(f.handle);
+  f.handle = -1;
+}
+
+}  // namespace
+
+Longint ReadNum(GameFile& f, Longint position, Longint type) {
+  Byte b[4] = {0, 0, 0, 0};
+  const int width = VarDataSize(type);
+  std::uint32_t got = 0;
+  // A type outside 0..4 reads nothing and gives 0.
+  if (!Position(f, position) ||
+      (width > 0 && (dos::Read(f.handle, b, static_cast<std::uint32_t>(width), got) != dos::kOk ||
+                     got != static_cast<std::uint32_t>(width)))) {
+    DefError("ReadNum", "There Has Been A Problem Reading Your Save File.");
+    return 0;
+  }
+  return Widen(b, type);
+}
+
+void WriteNum(GameFile& f, Longint position, Longint type, Longint value) {
+  const int width = VarDataSize(type);
+  Byte b[4];
+  PutLE32(b, value);
+  std::uint32_t done = 0;
+  if (!Position(f, position) ||
+      (width > 0 && (dos::Write(f.handle, b, static_cast<std::uint32_t>(width), done) != dos::kOk ||
+                     done != static_cast<std::uint32_t>(width)))) {
+    DefError("WriteNum", "There Has Been A Problem Writting To Your Save File.");
+  }
+}
+
+Boolean OpenFile(const String& name) {
+  if (!(name == FileName) && vxconst::EXIST(name.view())) {
+    CloseFile();
+    FileName = name;
+    FileOpen = OpenReadWrite(name.view(), MainFile);
+    // A save file that exists but cannot be written (read-only, a CD, a
+    // directory) must not be edited as if it could.
+    if (!FileOpen) DefError("OpenFile", "Cannot Open " + name + " For Reading And Writing");
+  }
+  return name == FileName && FileOpen;
+}
+
+void CloseFile() {
+  if (FileOpen) CloseGameFile(MainFile);
+  FileOpen = false;
+}
+
+int FindF(std::string_view name) {
+  const Str80 up = vxconst::UpperCase(name);
+  for (int i = 1; i < MaxFiles; ++i) {
+    if (!FileRes[i].FN.empty() && FileRes[i].FN == up) return i;
+  }
+  return 0;
+}
+
+int FindFree() {
+  for (int i = 1; i < MaxFiles; ++i) {
+    if (FileRes[i].FN.empty()) return i;
+  }
+  return 0;
+}
+
+int OpenF(std::string_view name) {
+  const Str80 up = vxconst::UpperCase(name);
+  int slot = FindF(up.view());
+  if (slot == 0) {
+    slot = FindFree();
+    if (slot == 0) return 0;
+    if (!OpenReadWrite(up.view(), FileRes[slot].F)) {
+      DefError("OpenF", "Cannot Open " + up + " For Reading And Writing");
+      return 0;
+    }
+    FileRes[slot].FN = up;
+    FileRes[slot].C = 0;
+  }
+  ++FileRes[slot].C;
+  return slot;
+}
+
+void CloseF(int slot) {
+  if (slot < 1 || slot > MaxFiles) return;
+  FileResT& r = FileRes[slot];
+  if (r.C == 1) {
+    CloseGameFile(r.F);
+    r.FN = "";
+  }
+  r.C = static_cast<Integer>(r.C - 1);
+  if (r.C < 0) r.C = 0;
+}
+
+void CloseAll() {
+  for (int i = 1; i <= MaxFiles; ++i) {
+    FileResT& r = FileRes[i];
+    if (r.C > 0 || r.F.IsOpen()) CloseGameFile(r.F);
+    r.C = 0;
+    r.FN = "";
+  }
+}
+
+Longint Motorola(Longint n) {
+  const auto u = static_cast<std::uint32_t>(n);
+  return static_cast<Longint>((u >> 24) | ((u >> 8) & 0xFF00u) | ((u << 8) & 0xFF0000u) | (u << 24));
+}
+
+void ResetGameFiles() {
+  CloseGameFiles();
+  FileName = "";
+}
+
+void CloseGameFiles() {
+  CloseFile();
+  CloseAll();
+}
+
+}  // namespace vxrun

@@ -1,0 +1,73 @@
+// The game's files as scripts and page fields see them: the one current data
+// file of a run, the table of files that fields keep open, and the typed
+// number transfer both share.
+#pragma once
+
+#include <array>
+#include <string_view>
+
+#include "common/types.h"
+
+namespace vxrun {
+
+// Number types of READNUM, WRITENUM and field values.
+constexpr Longint T_SINT = 0;  // signed 8-bit
+constexpr Longint T_INT = 1;   // signed 16-bit
+constexpr Longint T_LONG = 2;  // signed 32-bit
+constexpr Longint T_BYTE = 3;  // unsigned 8-bit
+constexpr Longint T_WORD = 4;  // unsigned 16-bit
+
+// Width in bytes of a number type; 0 for any other type.
+int VarDataSize(Longint type);
+
+// An untyped file with a record size of one byte, opened for reading and
+// writing.
+struct GameFile {
+  int handle = -1;
+  bool IsOpen() const { return handle >= 0; }
+};
+
+// Positions f (a negative position: its end) and reads one value of the
+// type, widened to 32 bits. A failure is reported as a script error and
+// gives 0.
+Longint ReadNum(GameFile& f, Longint position, Longint type);
+// Positions f likewise and writes the value's low bytes, least significant
+// first. A type outside 0..4 writes nothing.
+void WriteNum(GameFile& f, Longint position, Longint type, Longint value);
+
+// The current data file of the run.
+extern GameFile MainFile;
+extern Boolean FileOpen;
+extern String FileName;
+
+// Makes `name` the current data file when it exists; true when it is now
+// current and open. A name that is already current is not reopened.
+Boolean OpenFile(const String& name);
+void CloseFile();
+
+// The files opened by page fields, shared by name (in capitals).
+constexpr int MaxFiles = 50;
+struct FileResT {
+  GameFile F;
+  Str80 FN;  // empty: the entry is free
+  Integer C = 0;
+};
+extern std::array<FileResT, MaxFiles + 1> FileRes;  // entries 1..50
+
+// A table entry for `name`, opened or shared; 0 when the file cannot be
+// opened (reported as a script error).
+int OpenF(std::string_view name);
+void CloseF(int slot);
+void CloseAll();
+int FindF(std::string_view name);
+int FindFree();
+
+// n with its four bytes in reverse order.
+Longint Motorola(Longint n);
+
+// The state every run starts with: no current data file, an empty table.
+void ResetGameFiles();
+// The end of every run: every file closed.
+void CloseGameFiles();
+
+}  // namespace vxrun

@@ -1,0 +1,190 @@
+// Program store, loading, the scan and the byte readers.
+#include "engine/program.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/errors.h"
+#include "engine/tokens.h"
+#include "engine/vars.h"
+#include "platform/dos.h"
+
+namespace vxrun {
+
+ProgramType* PROG = nullptr;
+LabelListT* LAB = nullptr;
+LabelTType* LABT = nullptr;
+std::array<Word, MaxPages + 1> PagePos{};
+
+Word PC = 1;
+DEFHeaderT DEFHeader;
+Str80 CurrentProg;
+Str8 RES;
+Str80 ProgramTitle1;
+Str80 ProgramTitle2;
+ShortString<100> SysDir;
+Boolean ProgramAvail = false;
+Boolean QuitDef = false;
+Boolean UserQuit = false;
+Word ProgramExit = 0;
+Word PageExit = 0;
+
+void AllocateStores() {
+  if (!PROG) PROG = new ProgramType{};
+  if (!LAB) LAB = new LabelListT{};
+  if (!LABT) LABT = new LabelTType{};
+  if (!VNum) VNum = new NumVars{};
+  if (!StrHeap) StrHeap = new StringsType{};
+  PROG->fill(0);
+  LAB->fill(0);
+  LABT->fill(0);
+  VNum->fill(0);
+  StrHeap->fill(0);
+  PagePos.fill(0);
+  StringSize = DefaultStringSize;
+  if (!GlobalStack) {
+    GlobalStack = new StackT;
+    GlobalStack->INIT();
+  }
+  GlobalStack->StackP = 0;
+  CurrentStack = GlobalStack;
+}
+
+void FreeStores() {
+  if (GlobalStack) {
+    GlobalStack->DONE();
+    delete GlobalStack;
+  }
+  GlobalStack = CurrentStack = nullptr;
+  delete PROG;
+  delete LAB;
+  delete LABT;
+  delete VNum;
+  delete StrHeap;
+  PROG = nullptr;
+  LAB = nullptr;
+  LABT = nullptr;
+  VNum = nullptr;
+  StrHeap = nullptr;
+}
+
+// ---- Byte readers -------------------------------------------------------------
+
+namespace {
+
+// Reading past the end of the store stops the run. It used to end the whole
+// program; stopping only the run keeps what the user has edited on a page.
+void PastEnd() {
+  if (!QuitDef) DefError("GetByte", "PC has increased beyond the maximum file size");
+  QuitDef = true;
+}
+
+bool IsDigit(Byte b) {
+  return b >= '0' && b <= '9';
+}
+
+}  // namespace
+
+Byte GetByte() {
+  if (PC > MaxFileSize) {
+    PastEnd();
+    return tok::EndOfProgram;
+  }
+  ++PC;
+  if (PC > MaxFileSize) {
+    PastEnd();
+    return tok::EndOfProgram;
+  }
+  const Byte b = (*PROG)[PC - 1u];
+  if (b == tok::EndOfProgram) QuitDef = true;
+  return b;
+}
+
+char GetChar() {
+  return static_cast<char>(GetByte());
+}
+
+Byte PeekByte() {
+  return PC > MaxFileSize ? tok::EndOfProgram : (*PROG)[PC];
+}
+
+char PeekChar() {
+  return static_cast<char>(PeekByte());
+}
+
+void BackByte() {
+  --PC;
+}
+
+Longint GetLabel() {
+  // The skip ends at the end of the program, so a number that never comes
+  // cannot run the reader off the store.
+  while (!IsDigit(PeekByte())) {
+    if (GetByte() == tok::EndOfProgram || PC > MaxFileSize) return 0;
+  }
+  long long v = 0;
+  while (IsDigit(PeekByte())) {
+    v = v * 10 + (GetByte() - '0');
+    if (v > 0x7FFFFFFFLL) v = 0x80000000LL;  // too large: reads as 0 below
+  }
+  return v > 0x7FFFFFFFLL ? 0 : static_cast<Longint>(v);
+}
+
+Word LabelPos(Longint n) {
+  return (LAB && n >= 0 && n <= MaxLabels) ? (*LAB)[static_cast<std::size_t>(n)] : 0;
+}
+
+Byte LabelKind(Longint n) {
+  return (LABT && n >= 0 && n <= MaxLabels) ? (*LABT)[static_cast<std::size_t>(n)] : 0;
+}
+
+// ---- Loading ------------------------------------------------------------------
+
+void UnEncrypt() {
+  for (std::size_t j = 0; j <= MaxFileSize; ++j) (*PROG)[j] ^= static_cast<Byte>(j & 255);
+}
+
+void ScanProgram() {
+  PC = 1;
+  PageExit = 0;
+  ProgramExit = 0;
+  PagePos.fill(0);
+  LAB->fill(0);
+  QuitDef = false;
+  while (PeekByte() != tok::EndOfProgram && PC < MaxFileSize) {
+    if (GetByte() != tok::Keyword) continue;
+    const Byte k = PeekByte();
+    if (k == tok::kw::R_PAGE_R) {
+      QuitDef = true;
+      UserQuit = true;
+    } else if (k == tok::kw::PAGE) {
+      GetByte();
+      const Longint n = GetLabel();
+      GetByte();
+      if (n >= 0 && n <= MaxPages) PagePos[static_cast<std::size_t>(n)] = PC;
+    } else if (k == tok::kw::PROC || k == tok::kw::MARK || k == tok::kw::FUNC) {
+      const Longint n = GetLabel();
+      if (n >= 0 && n <= MaxLabels) {
+        (*LABT)[static_cast<std::size_t>(n)] = k;
+        (*LAB)[static_cast<std::size_t>(n)] = PC;
+      }
+    }
+  }
+  PC = 1;
+}
+
+void WriteDefHeader() {
+  namespace dos = platform::dos;
+  int h = -1;
+  // A read-only or vanished file loses the change; the program goes on.
+  if (dos::Open(CurrentProg.view(), dos::OpenMode::ReadWrite, h) != dos::kOk) return;
+  Byte header[kHeaderSize];
+  EncodeDefHeader(DEFHeader, header);
+  std::uint32_t pos = 0, done = 0;
+  if (dos::Seek(h, kHeaderOffset, dos::SeekFrom::Begin, pos) == dos::kOk)
+    dos::Write(h, header, kHeaderSize, done);
+  dos::Close(h);
+}
+
+}  // namespace vxrun

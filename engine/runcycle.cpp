@@ -1,0 +1,132 @@
+// Engine start-up and shut-down, and the framing of every run.
+#include <cstring>
+
+#include "common/drives.h"
+#include "common/random.h"
+#include "config/config.h"
+#include "engine/cmd_system.h"
+#include "engine/gamefiles.h"
+#include "engine/errors.h"
+#include "engine/expr.h"
+#include "engine/program.h"
+#include "engine/run.h"
+#include "engine/statements.h"
+#include "engine/vars.h"
+#include "platform/dos.h"
+#include "platform/kit.h"
+#include "platform/speaker.h"
+
+namespace vxrun {
+
+Integer FieldSpace = 60;
+Integer FieldXOffSet = 25;
+Integer FieldYOffSet = 60;
+Integer FieldCount = 0;
+Byte DEFTEXTCOLOR = 15;
+Byte CurrentColor = 15;
+String InputAllowedString;
+Boolean InputUpperCase = true;
+Boolean ShadowAll = true;
+platform::kit::grafPort Pen;
+
+namespace {
+
+// The run's first local block.
+LocalVarT RunLocal = nullptr;
+
+// The characters an input box accepts unless a script sets others.
+constexpr std::string_view kDefaultInputAllowed =
+    " \\+-.!@#$%^&*()_={}[]|<>,?~`':;0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+static_assert(kDefaultInputAllowed.size() == 67);
+
+}  // namespace
+
+void StartRun() {
+  AllocateStores();
+  CurrentProg = "";
+  vxconst::GetDriveTypes();
+}
+
+void StopRun() {
+  SaveErrorLog();
+  CurrentProg = "";
+  FreeStores();
+}
+
+void BeforeRun() {
+  config::ColorHold = config::ColData;
+  ErrorString = "";
+  QuitDef = false;
+  UserQuit = false;
+  Pfirst = true;
+  vxconst::Randomize();
+  ResetGameFiles();
+  PendingScan = 0;
+  if (platform::kit::GraphicsOpen()) {
+    // The script's text pen starts below the title lines.
+    platform::kit::MoveTo(3, 24);
+    platform::kit::PenColor(15);
+    platform::kit::RasterOp(platform::kit::zTRANSz);
+    platform::kit::GetPenState(Pen);
+  }
+  CurrentColor = 15;
+  FieldSpace = 60;
+  FieldXOffSet = 25;
+  FieldYOffSet = 60;
+  FieldCount = 0;
+  delete RunLocal;
+  RunLocal = new LocalVarsType{};
+  Local = RunLocal;
+  DEFTEXTCOLOR = 15;
+  InputAllowedString = kDefaultInputAllowed;
+  InputUpperCase = true;
+  ShadowAll = false;
+}
+
+void AfterRun(bool b) {
+  if (b) HandleProgramExitProc();
+  CloseGameFiles();
+  platform::speaker::Tone(0);
+  QuitDef = false;
+  UserQuit = false;
+  if (Local == RunLocal) Local = nullptr;
+  delete RunLocal;
+  RunLocal = nullptr;
+  config::ColData = config::ColorHold;
+  ShadowAll = true;
+}
+
+void HandleProgramExitProc() {
+  if (ProgramExit == 0) return;
+  // The exit procedure runs also after QUIT or an error.
+  const Boolean held = QuitDef;
+  QuitDef = false;
+  HandleCall(ProgramExit);
+  QuitDef = held;
+}
+
+void RunProcedure(Word P) {
+  if (!ProgramAvail) return;
+  BeforeRun();
+  HandleCall(P);
+  AfterRun(false);
+}
+
+void RunProgram() {
+  if (!ProgramAvail) return;
+  BeforeRun();
+  while (!QuitDef) DoIt(GetByte());
+  QuitDef = false;
+  if (!UserQuit) HandlePage();
+  AfterRun(true);
+}
+
+void DoEnhance(std::string_view Name, std::string_view Title) {
+  const std::string file = std::string(Name) + ".DEF";
+  Byte attr = 0;
+  if (platform::dos::GetAttributes(file, attr) != platform::dos::kOk) return;
+  LoadProgram(file, Title);
+  RunProgram();
+}
+
+}  // namespace vxrun

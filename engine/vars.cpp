@@ -1,0 +1,114 @@
+#include "engine/vars.h"
+
+#include <cstring>
+
+#include "engine/errors.h"
+
+namespace vxrun {
+
+NumVars* VNum = nullptr;
+StringsType* StrHeap = nullptr;
+Longint StringSize = DefaultStringSize;
+LocalVarT Local = nullptr;
+STACK GlobalStack = nullptr;
+STACK CurrentStack = nullptr;
+
+namespace {
+
+// Bytes of a slot that are copied: a slot never holds more than one short
+// string (256 bytes), and a size of 0 or below holds nothing. The slot size
+// itself is kept as the script set it, since it alone decides where each
+// slot begins.
+int CopyBytes() {
+  if (StringSize <= 0) return 0;
+  return StringSize > 256 ? 256 : static_cast<int>(StringSize);
+}
+
+// Byte offset of slot I; 64-bit so that no slot number or size overflows.
+long long SlotOffset(Longint I) {
+  return static_cast<long long>(I) * StringSize;
+}
+
+}  // namespace
+
+String GetString(Longint I) {
+  String r;
+  const int n = CopyBytes();
+  const long long off = SlotOffset(I);
+  if (!StrHeap || n == 0 || off < 0 || off + n > StringHeapSize + 1) return r;
+  std::memcpy(r.bytes(), StrHeap->data() + off, static_cast<std::size_t>(n));
+  // A length byte that claims more than the slot carried is cut to it.
+  if (r.length() > n - 1) r.setLength(n - 1);
+  return r;
+}
+
+void PutString(Longint I, const String& S) {
+  if (!StrHeap || StringSize <= 0) return;
+  String s = S;
+  if (s.length() >= StringSize) s.setLength(static_cast<int>(StringSize - 1));
+  const long long off = SlotOffset(I);
+  // A slot that would reach byte 60000 or beyond is not written.
+  if (off < 0 || off + StringSize >= StringHeapSize) return;
+  std::memcpy(StrHeap->data() + off, s.bytes(), static_cast<std::size_t>(CopyBytes()));
+}
+
+void ClearStrings() {
+  if (StrHeap) std::memset(StrHeap->data(), 0, StringHeapSize);
+}
+
+void SetStringSize(Longint I) {
+  StringSize = I;
+  ClearStrings();
+}
+
+void PutLString(Longint I, const String& S) {
+  if (Local && I >= 0 && I <= MaxLocalStr) Local->S[static_cast<std::size_t>(I)] = S;
+}
+
+String GetLString(Longint I) {
+  if (Local && I >= 0 && I <= MaxLocalStr) return Local->S[static_cast<std::size_t>(I)];
+  return String();
+}
+
+Longint GetNum(Longint n) {
+  return (VNum && n >= 0 && n <= MaxNumVars) ? (*VNum)[static_cast<std::size_t>(n)] : 0;
+}
+void SetNum(Longint n, Longint v) {
+  if (VNum && n >= 0 && n <= MaxNumVars) (*VNum)[static_cast<std::size_t>(n)] = v;
+}
+Longint GetLNum(Longint n) {
+  return (Local && n >= 0 && n <= MaxLocalNum) ? Local->L[static_cast<std::size_t>(n)] : 0;
+}
+void SetLNum(Longint n, Longint v) {
+  if (Local && n >= 0 && n <= MaxLocalNum) Local->L[static_cast<std::size_t>(n)] = v;
+}
+
+void StackT::INIT() {
+  StackH = new std::array<Longint, StackSize + 1>{};
+  StackP = 0;
+}
+
+void StackT::PUSH(Longint L) {
+  // The 51st entry still fits its slot; past that nothing is stored, the
+  // run has already been stopped by the overflow report.
+  if (StackP <= StackSize) (*StackH)[StackP] = L;
+  if (StackP <= StackSize) ++StackP;
+  if (StackP > StackSize) DefError("Push", "Internal Stack Overflow");
+}
+
+Longint StackT::POP() {
+  if (StackP == 0) {
+    DefError("Pop", "Internal Stack Underflow");
+    return 0;
+  }
+  --StackP;
+  return (*StackH)[StackP];
+}
+
+void StackT::DONE() {
+  delete StackH;
+  StackH = nullptr;
+  StackP = 0;
+}
+
+}  // namespace vxrun

@@ -1,0 +1,37 @@
+// The two backends behind the kit. Internal to platform/.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace platform::kit::sdl {
+
+// Opens the window (640x480 times VX_SCALE, default 2). False with a message
+// when SDL cannot give one.
+bool Open(std::string& error);
+void Close();
+bool IsOpen();
+void Show(bool visible);
+// Moves SDL's input into the kit's queue; a closed window requests a quit.
+void Poll();
+// Shows the screen when at least a 60th of a second has passed since the
+// last frame (always when `force`).
+void Frame(bool force);
+// Shows a frame and waits for the next 60th of a second.
+void WaitRetrace();
+// Sleeps `ms` milliseconds, showing frames and taking input meanwhile.
+void Idle(std::uint32_t ms);
+// The speaker's square wave (0 = silence); without an audio device nothing.
+void Tone(unsigned hz);
+
+}  // namespace platform::kit::sdl
+
+namespace platform::kit::headless {
+
+void Reset();  // back to 12:00:00.000 of the first virtual day
+std::uint64_t Now();
+void Advance(std::uint64_t ms);
+// Advances to the next 60th of a second.
+void WaitRetrace();
+
+}  // namespace platform::kit::headless

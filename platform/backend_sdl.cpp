@@ -1,0 +1,314 @@
+// The SDL2 backend: a 640x480 window scaled by VX_SCALE, PC key codes from
+// SDL's keys, frames at up to 60 a second, the speaker's square wave.
+#include <SDL.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "platform/backend.h"
+#include "platform/events.h"
+#include "platform/kit_internal.h"
+
+namespace platform::kit::sdl {
+
+namespace {
+
+using detail::kScreenH;
+using detail::kScreenW;
+
+SDL_Window* g_window = nullptr;
+SDL_Renderer* g_renderer = nullptr;
+SDL_Texture* g_texture = nullptr;
+bool g_fullscreen = false;
+std::uint64_t g_lastFrame = 0;
+std::vector<Byte> g_rgb;
+
+// Audio: a square wave at g_hz, played by SDL's audio thread.
+SDL_AudioDeviceID g_audio = 0;
+bool g_audioTried = false;
+int g_audioRate = 44100;
+std::atomic<unsigned> g_hz{0};
+double g_phase = 0;
+
+std::uint64_t Ticks() {
+  using namespace std::chrono;
+  return static_cast<std::uint64_t>(
+      duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+int Scale() {
+  const char* s = std::getenv("VX_SCALE");
+  const int v = s ? std::atoi(s) : 2;
+  return v >= 1 && v <= 8 ? v : 2;
+}
+
+void AudioCallback(void* /*user*/, Uint8* stream, int len) {
+  auto* out = reinterpret_cast<Sint16*>(stream);
+  const int n = len / 2;
+  const unsigned hz = g_hz.load();
+  for (int i = 0; i < n; ++i) {
+    if (hz == 0) {
+      out[i] = 0;
+      continue;
+    }
+    g_phase += static_cast<double>(hz) / g_audioRate;
+    if (g_phase >= 1) g_phase -= static_cast<int>(g_phase);
+    out[i] = g_phase < 0.5 ? 3000 : -3000;
+  }
+}
+
+void OpenAudio() {
+  g_audioTried = true;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;  // no audio: silence
+  SDL_AudioSpec want{}, have{};
+  want.freq = 44100;
+  want.format = AUDIO_S16SYS;
+  want.channels = 1;
+  want.samples = 1024;
+  want.callback = AudioCallback;
+  g_audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (g_audio == 0) return;
+  g_audioRate = have.freq > 0 ? have.freq : 44100;
+  SDL_PauseAudioDevice(g_audio, 0);
+}
+
+Word ShiftState(Uint16 mod) {
+  Word s = 0;
+  if (mod & KMOD_RSHIFT) s |= stRSHIFT;
+  if (mod & KMOD_LSHIFT) s |= stLSHIFT;
+  if (mod & KMOD_CTRL) s |= stCTRL;
+  if (mod & KMOD_LCTRL) s |= stLCTRL;
+  if (mod & KMOD_ALT) s |= stALTMASK;
+  return s;
+}
+
+// The kit's name of a key that events::ParseKeyName knows, or "".
+std::string KeyName(const SDL_Keysym& k) {
+  if (k.sym >= SDLK_a && k.sym <= SDLK_z) return std::string(1, static_cast<char>('A' + (k.sym - SDLK_a)));
+  if (k.sym >= SDLK_0 && k.sym <= SDLK_9) return std::string(1, static_cast<char>('0' + (k.sym - SDLK_0)));
+  if (k.sym >= SDLK_F1 && k.sym <= SDLK_F10) return "F" + std::to_string(1 + (k.sym - SDLK_F1));
+  switch (k.sym) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      return "ENTER";
+    case SDLK_ESCAPE:
+      return "ESC";
+    case SDLK_SPACE:
+      return "SPACE";
+    case SDLK_BACKSPACE:
+      return "BKSP";
+    case SDLK_TAB:
+      return "TAB";
+    case SDLK_UP:
+      return "UP";
+    case SDLK_DOWN:
+      return "DOWN";
+    case SDLK_LEFT:
+      return "LEFT";
+    case SDLK_RIGHT:
+      return "RIGHT";
+    case SDLK_HOME:
+      return "HOME";
+    case SDLK_END:
+      return "END";
+    case SDLK_PAGEUP:
+      return "PGUP";
+    case SDLK_PAGEDOWN:
+      return "PGDN";
+    case SDLK_INSERT:
+      return "INS";
+    case SDLK_DELETE:
+      return "DEL";
+    case SDLK_PAUSE:
+      return "BREAK";
+    default:
+      return "";
+  }
+}
+
+// Translates an SDL key into the PC's character, scan code and state.
+bool Translate(const SDL_Keysym& k, events::KeyCode& out) {
+  const Word state = ShiftState(k.mod);
+  const bool shift = state & stSHIFT, ctrl = state & stCTRL, alt = state & stALT;
+  std::string name = KeyName(k);
+  if (k.sym == SDLK_PAUSE && !ctrl) return false;
+  if (!name.empty()) {
+    std::string full = (alt ? "ALT+" : "") + std::string(ctrl ? "CTRL+" : "") +
+                       (shift ? "SHIFT+" : "") + name;
+    if (!events::ParseKeyName(full, out)) return false;
+    out.state = state;
+    return true;
+  }
+  // Keypad and punctuation: the character the US layout types.
+  char c = 0;
+  switch (k.sym) {
+    case SDLK_KP_PLUS: c = '+'; break;
+    case SDLK_KP_MINUS: c = '-'; break;
+    case SDLK_KP_MULTIPLY: c = '*'; break;
+    case SDLK_KP_DIVIDE: c = '/'; break;
+    default:
+      if (k.sym >= 32 && k.sym < 127) c = static_cast<char>(k.sym);
+  }
+  if (!c) return false;
+  if (shift) {
+    static constexpr const char* kPlain = "-=[];'`\\,./";
+    static constexpr const char* kShifted = "_+{}:\"~|<>?";
+    for (int i = 0; kPlain[i]; ++i) {
+      if (kPlain[i] == c) c = kShifted[i];
+    }
+  }
+  if (!events::KeyForChar(static_cast<Byte>(c), out)) return false;
+  if (alt) out.ch = 0;
+  out.state = state;
+  return true;
+}
+
+Word Buttons(Uint32 mask) {
+  Word b = 0;
+  if (mask & SDL_BUTTON_LMASK) b |= btnLEFT;
+  if (mask & SDL_BUTTON_RMASK) b |= btnRIGHT;
+  if (mask & SDL_BUTTON_MMASK) b |= btnMIDDLE;
+  return b;
+}
+
+}  // namespace
+
+bool Open(std::string& error) {
+  if (g_window) return true;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    error = SDL_GetError();
+    return false;
+  }
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+  const int scale = Scale();
+  g_window = SDL_CreateWindow("Vorlix", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                              kScreenW * scale, kScreenH * scale, 0);
+  if (g_window) g_renderer = SDL_CreateRenderer(g_window, -1, 0);
+  if (g_renderer) {
+    SDL_RenderSetLogicalSize(g_renderer, kScreenW, kScreenH);
+    SDL_RenderSetIntegerScale(g_renderer, SDL_TRUE);
+    g_texture = SDL_CreateTexture(g_renderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
+                                  kScreenW, kScreenH);
+  }
+  if (!g_texture) {
+    error = SDL_GetError();
+    Close();
+    return false;
+  }
+  SDL_ShowCursor(SDL_DISABLE);
+  g_lastFrame = 0;
+  return true;
+}
+
+void Close() {
+  if (g_texture) SDL_DestroyTexture(g_texture);
+  if (g_renderer) SDL_DestroyRenderer(g_renderer);
+  if (g_window) SDL_DestroyWindow(g_window);
+  g_texture = nullptr;
+  g_renderer = nullptr;
+  g_window = nullptr;
+  g_fullscreen = false;
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool IsOpen() { return g_window != nullptr; }
+
+void Show(bool visible) {
+  if (!g_window) return;
+  if (visible) {
+    SDL_ShowWindow(g_window);
+  } else {
+    SDL_HideWindow(g_window);
+  }
+}
+
+void Poll() {
+  if (!g_window) return;
+  SDL_Event ev;
+  while (SDL_PollEvent(&ev)) {
+    switch (ev.type) {
+      case SDL_QUIT:
+        events::RequestQuit(QuitReason::WindowClosed);
+        break;
+      case SDL_WINDOWEVENT:
+        if (ev.window.event == SDL_WINDOWEVENT_CLOSE) {
+          events::RequestQuit(QuitReason::WindowClosed);
+        }
+        break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: {
+        const SDL_Keysym& k = ev.key.keysym;
+        if (ev.type == SDL_KEYDOWN && (k.mod & KMOD_ALT) &&
+            (k.sym == SDLK_RETURN || k.sym == SDLK_KP_ENTER)) {
+          g_fullscreen = !g_fullscreen;
+          SDL_SetWindowFullscreen(g_window, g_fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+          break;
+        }
+        events::KeyCode code;
+        if (Translate(k, code)) {
+          events::PushKey(ev.type == SDL_KEYDOWN ? evntKEYDN : evntKEYUP, code);
+        }
+        break;
+      }
+      case SDL_MOUSEMOTION:
+        events::PushMouse(evntMOVE, static_cast<Integer>(ev.motion.x),
+                          static_cast<Integer>(ev.motion.y), Buttons(ev.motion.state));
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: {
+        const Word held = Buttons(SDL_GetMouseState(nullptr, nullptr));
+        events::PushMouse(ev.type == SDL_MOUSEBUTTONDOWN ? evntPRESS : evntRELEASE,
+                          static_cast<Integer>(ev.button.x), static_cast<Integer>(ev.button.y),
+                          held);
+        break;
+      }
+      default:
+        break;
+    }
+  }
+}
+
+void Frame(bool force) {
+  if (!g_texture) return;
+  const std::uint64_t now = Ticks();
+  if (!force && now - g_lastFrame < 16) return;
+  g_lastFrame = now;
+  detail::RenderRgb(g_rgb);
+  const events::MouseState& m = events::Mouse();
+  detail::OverlayCursor(g_rgb, m.x, m.y);
+  SDL_UpdateTexture(g_texture, nullptr, g_rgb.data(), kScreenW * 3);
+  SDL_SetRenderDrawColor(g_renderer, 0, 0, 0, 255);
+  SDL_RenderClear(g_renderer);
+  SDL_RenderCopy(g_renderer, g_texture, nullptr, nullptr);
+  SDL_RenderPresent(g_renderer);
+}
+
+void WaitRetrace() {
+  // Refreshes fall on whole 60ths of a second.
+  const std::uint64_t now = Ticks();
+  const std::uint64_t next = (now * 60 / 1000 + 1) * 1000 / 60 + 1;
+  Frame(true);
+  const std::uint64_t after = Ticks();
+  if (after < next) std::this_thread::sleep_for(std::chrono::milliseconds(next - after));
+}
+
+void Idle(std::uint32_t ms) {
+  const std::uint64_t end = Ticks() + ms;
+  for (;;) {
+    Poll();
+    Frame(false);
+    const std::uint64_t now = Ticks();
+    if (now >= end) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::min<std::uint64_t>(end - now, 5)));
+  }
+}
+
+void Tone(unsigned hz) {
+  if (!g_audioTried && hz != 0) OpenAudio();
+  g_hz.store(hz);
+}
+
+}  // namespace platform::kit::sdl

@@ -1,0 +1,122 @@
+// find-first/find-next: DOS wildcards, attribute masks, the volume label,
+// and one repeatable order (".", "..", directories, files, each by name).
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/dos_internal.h"
+
+namespace platform::dos {
+
+namespace {
+
+// Pending entries are kept as text: a kind letter, the attribute byte, the
+// DOS name, '/', the host name ('/' occurs in neither name).
+constexpr char kLabelEntry = 'V';
+constexpr char kDotEntry = 'D';
+constexpr char kPlainEntry = 'E';
+
+std::string Pending(char kind, Byte attr, const std::string& dos, const std::string& host) {
+  return std::string(1, kind) + static_cast<char>(attr) + dos + "/" + host;
+}
+
+// The label as a directory search shows it: capitals, a dot after the
+// eighth character.
+std::string LabelEntryName(const std::string& label) {
+  std::string l = detail::Upper(label);
+  if (l.size() > 8) l.insert(8, ".");
+  return l;
+}
+
+int Fill(SearchRec& rec) {
+  while (rec.next < rec.pending.size()) {
+    const std::string& p = rec.pending[rec.next++];
+    const std::size_t slash = p.find('/', 2);
+    const std::string dos = p.substr(2, slash - 2);
+    const std::string host = p.substr(slash + 1);
+    rec.Attr = static_cast<Byte>(p[1]);
+    rec.Name = dos;
+    rec.Time = 0;
+    rec.Size = 0;
+    if (p[0] == kLabelEntry) return kOk;
+    struct stat st;
+    const std::string full = p[0] == kDotEntry ? rec.dirHost : detail::JoinHost(rec.dirHost, host);
+    if (stat(full.c_str(), &st) != 0) continue;  // gone since the search began
+    rec.Time = detail::PackTime(st.st_mtime);
+    if (!S_ISDIR(st.st_mode))
+      rec.Size = static_cast<Longint>(std::min<long long>(st.st_size, 0x7FFFFFFF));
+    return kOk;
+  }
+  rec.Name = "";
+  return kNoMoreFiles;
+}
+
+}  // namespace
+
+int FindFirst(std::string_view pattern, Byte attr, SearchRec& rec) {
+  rec.pending.clear();
+  rec.next = 0;
+  rec.dirHost.clear();
+  rec.Name = "";
+  rec.Attr = 0;
+  rec.Size = 0;
+  rec.Time = 0;
+
+  // The label alone: whatever the pattern, only the drive's label.
+  if (attr == kVolumeId) {
+    const char letter = pattern.size() >= 2 && pattern[1] == ':' ? pattern[0] : detail::CurrentLetter();
+    const detail::DriveState* drive = detail::State(letter);
+    if (!drive) return kPathNotFound;
+    rec.drive = drive->drive.letter;
+    if (drive->drive.label.empty()) return kNoMoreFiles;
+    rec.pending.push_back(Pending(kLabelEntry, kVolumeId, LabelEntryName(drive->drive.label), ""));
+    return Fill(rec);
+  }
+
+  detail::Resolved r;
+  if (const int err = detail::ResolveDir(pattern, r)) return err;
+  rec.drive = r.drive->drive.letter;
+  rec.dirHost = r.hostDir;
+  std::string mask = r.name;
+  if (mask.empty()) return kNoMoreFiles;
+  {
+    std::string form;
+    if (!detail::DosForm(mask, true, form)) {
+      // A name DOS would refuse: nothing can match it.
+      if (std::count(mask.begin(), mask.end(), '.') > 1) return kFileNotFound;
+      return kNoMoreFiles;
+    }
+  }
+
+  std::vector<detail::HostEntry> entries;
+  if (!detail::ListDirectory(*r.drive, r.hostDir, entries)) return kPathNotFound;
+
+  if ((attr & kVolumeId) && r.dosDirs.empty() && !r.drive->drive.label.empty()) {
+    const std::string label = LabelEntryName(r.drive->drive.label);
+    if (detail::WildMatch(label, mask)) rec.pending.push_back(Pending(kLabelEntry, kVolumeId, label, ""));
+  }
+  const Byte excluded = static_cast<Byte>(~attr & (kDirectory | kHidden | kSystem));
+  if (!r.dosDirs.empty() && !(excluded & kDirectory)) {
+    for (const char* dot : {".", ".."})
+      if (detail::WildMatch(dot, mask)) rec.pending.push_back(Pending(kDotEntry, kDirectory, dot, ""));
+  }
+  std::vector<std::pair<const detail::HostEntry*, Byte>> dirs, files;
+  for (const detail::HostEntry& e : entries) {
+    const Byte a = detail::AttrOf(*r.drive, e);
+    if (a & excluded) continue;
+    if (!detail::WildMatch(e.dos, mask)) continue;
+    (e.isDir ? dirs : files).push_back({&e, a});
+  }
+  auto byName = [](const auto& x, const auto& y) { return x.first->dos < y.first->dos; };
+  std::stable_sort(dirs.begin(), dirs.end(), byName);
+  std::stable_sort(files.begin(), files.end(), byName);
+  for (const auto* list : {&dirs, &files})
+    for (const auto& [e, a] : *list)
+      rec.pending.push_back(Pending(kPlainEntry, a, e->dos, e->host));
+  return Fill(rec);
+}
+
+int FindNext(SearchRec& rec) { return Fill(rec); }
+
+}  // namespace platform::dos

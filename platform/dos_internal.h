@@ -1,0 +1,99 @@
+// Pieces of the DOS layer shared by its source files: the drive state, host
+// directory listings with their DOS names, wildcard matching and the walk
+// from a DOS path to a host directory. Private to platform/.
+#pragma once
+
+#include <ctime>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dos.h"
+
+namespace platform::dos::detail {
+
+// One mapped drive with what the layer keeps about it.
+struct DriveState {
+  Drive drive;
+  std::string realRoot;          // the root with every symbolic link resolved
+  std::vector<std::string> cwd;  // DOS names of the drive's current directory
+};
+
+DriveState* State(char letter);  // nullptr when unmapped
+char CurrentLetter();
+// True when some drive's current directory is `hostDir` or lies inside it.
+bool IsSomeCurrentDir(const std::string& hostDir);
+
+// ---- Names -----------------------------------------------------------------
+
+std::string Upper(std::string_view s);
+bool EqualNoCase(std::string_view a, std::string_view b);
+
+// DOS names for the entries of one directory, given in the order the host
+// lists them: valid 8.3 names in capitals, others a "~N" alias counted the
+// way DOSBox counts, so both give a directory the same names.
+std::vector<std::string> ShortNames(const std::vector<std::string>& hostNames);
+
+// DOS wildcard match: name and pattern split at their last dot into an
+// 8-character name and a 3-character extension, padded with spaces and
+// compared position by position; '?' matches any character, '*' the rest of
+// its field; case is ignored.
+bool WildMatch(std::string_view name, std::string_view pattern);
+
+bool HasWildcards(std::string_view s);
+
+// The form DOS gives a path component it is asked to create or match:
+// capitals, name cut to 8 and extension to 3 characters, trailing dots
+// removed. False for a name DOS refuses (a second dot, a character DOS does
+// not allow in names, nothing left). Wildcards pass when `allowWild`.
+bool DosForm(std::string_view component, bool allowWild, std::string& out);
+
+// ---- Host listings -----------------------------------------------------------
+
+struct HostEntry {
+  std::string host;  // the host name in its directory
+  std::string dos;   // the DOS name
+  bool isDir = false;
+  bool readOnly = false;
+  std::uint32_t size = 0;
+  std::time_t mtime = 0;
+};
+
+// The entries of a host directory as DOS sees them, in host order, without
+// "." and "..". Entries whose symbolic link leads outside the drive (or
+// nowhere) are left out; `hiddenHosts` receives their host names.
+bool ListDirectory(const DriveState& drive, const std::string& hostDir,
+                   std::vector<HostEntry>& out, std::vector<std::string>* hiddenHosts = nullptr);
+
+// Finds one component in a listing: the exact host name first, then the
+// DOS name, then the host name without regard to case, then the DOS form
+// of the component. nullptr when nothing matches.
+const HostEntry* Match(const std::vector<HostEntry>& entries, std::string_view component);
+
+Byte AttrOf(const DriveState& drive, const HostEntry& e);
+// Host modification time in DOS packed form: date in the high word.
+Longint PackTime(std::time_t t);
+
+// ---- Paths -------------------------------------------------------------------
+
+struct Resolved {
+  DriveState* drive = nullptr;
+  std::vector<std::string> dosDirs;  // DOS names from the root to the directory
+  std::string hostDir;               // host directory that holds `name`
+  std::string name;                  // last component as given ("" = the directory itself)
+  bool dirMissing = false;           // lenient walks only: a directory part was not found
+};
+
+// Walks every component of `path` but the last one (a last "." or ".." is
+// walked too and leaves `name` empty). Errors: kPathNotFound for an unmapped
+// drive, a missing or non-directory part or a malformed path. A lenient walk
+// goes on past missing parts (for FullPath) and marks `dirMissing`.
+int ResolveDir(std::string_view path, Resolved& r, bool lenient = false);
+
+// Host path of a directory given as DOS names from a drive's root.
+bool HostDirOf(const DriveState& drive, const std::vector<std::string>& dosDirs,
+               std::string& hostDir);
+
+std::string JoinHost(const std::string& dir, const std::string& name);
+
+}  // namespace platform::dos::detail

@@ -1,0 +1,281 @@
+// The kit's graphics mode, mouse, events, backend choice and quitting.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "platform/backend.h"
+#include "platform/clock.h"
+#include "platform/events.h"
+#include "platform/kit.h"
+#include "platform/kit_internal.h"
+#include "platform/palette.h"
+
+namespace platform::kit {
+
+using detail::S;
+
+namespace {
+
+bool g_backendChosen = false;
+Backend g_backend = Backend::Sdl;
+std::function<void(QuitReason)> g_quitHandler;
+std::string g_openError;
+
+// Consecutive polls that found nothing after the script was used up. A
+// program that only reads the mouse or KEYPRESSED would otherwise never see
+// the end of its script.
+std::uint64_t g_idleAfterEnd = 0;
+constexpr std::uint64_t kIdleLimit = 600000;  // ten virtual minutes of polls
+
+// What the previous ReadMouse reported.
+events::MouseState g_lastRead;
+bool g_haveLastRead = false;
+
+bool Headless() { return CurrentBackend() == Backend::Headless; }
+
+// Brings input and due script events in; on SDL also shows a frame.
+void Update() {
+  if (!Headless() && sdl::IsOpen()) {
+    sdl::Poll();
+    sdl::Frame(false);
+  }
+  events::Pump();
+}
+
+void Exhausted() { events::RequestQuit(QuitReason::ScriptExhausted); }
+
+// A poll that found nothing new: virtual time moves on by 1 ms.
+void EmptyPoll() {
+  if (Headless()) headless::Advance(1);
+  if (events::ScriptDone() && ++g_idleAfterEnd >= kIdleLimit) Exhausted();
+}
+
+void LoadStartupPalette() {
+  for (int i = 0; i < 256; ++i) {
+    const auto& c = palette::kStartupPalette[i];
+    S().palette[i] = {c.r, c.g, c.b};
+  }
+}
+
+}  // namespace
+
+namespace detail {
+
+std::uint64_t NowMs() { return platform::clock::MonotonicMs(); }
+
+std::uint32_t EventTimeAt(std::uint64_t ms) {
+  constexpr std::uint64_t kDay = 86400000;
+  const std::uint64_t now = NowMs();
+  const std::uint64_t back = now > ms ? now - ms : 0;
+  const std::uint64_t msm = (platform::clock::MsSinceMidnight() + kDay - back % kDay) % kDay;
+  return static_cast<std::uint32_t>((msm * 1193182 / 65536000) & 0xFFFF);
+}
+
+void NotifyQuit(QuitReason reason) {
+  if (g_quitHandler) g_quitHandler(reason);
+}
+
+}  // namespace detail
+
+// ---- Backend choice and tests ----------------------------------------------------
+
+Backend CurrentBackend() {
+  if (!g_backendChosen) {
+    const char* v = std::getenv("VX_VIDEO");
+    g_backend = (v && std::strcmp(v, "headless") == 0) ? Backend::Headless : Backend::Sdl;
+    g_backendChosen = true;
+  }
+  return g_backend;
+}
+
+void ResetForTests(Backend backend) {
+  if (sdl::IsOpen()) sdl::Close();
+  g_backend = backend;
+  g_backendChosen = true;
+  g_quitHandler = nullptr;
+  g_idleAfterEnd = 0;
+  g_haveLastRead = false;
+  headless::Reset();
+  detail::ResetDrawing();
+  detail::ResetFont();
+  events::Reset();
+}
+
+// ---- Graphics mode ------------------------------------------------------------------
+
+Integer InitGraphics(Integer /*card*/) {
+  if (S().open) return 0;
+  detail::Screen();
+  if (!Headless()) {
+    if (!sdl::Open(g_openError)) {
+      S().lastError = 1 * 128 + 1;
+      return 1;
+    }
+  }
+  LoadStartupPalette();
+  S().open = true;
+  return 0;
+}
+
+const std::string& InitGraphicsError() { return g_openError; }
+
+Integer QueryError() {
+  const Integer e = S().lastError;
+  S().lastError = 0;
+  return e;
+}
+
+void SetDisplay(Integer mode) {
+  S().displayOn = mode != 0;
+  if (!Headless() && sdl::IsOpen()) {
+    sdl::Show(S().displayOn);
+    if (S().displayOn) sdl::Frame(true);
+  }
+}
+
+void StopGraphics() {
+  if (!Headless() && sdl::IsOpen()) sdl::Close();
+  S().open = false;
+  S().displayOn = false;
+}
+
+bool GraphicsOpen() { return S().open; }
+
+void PresentFrame() {
+  if (!Headless() && sdl::IsOpen()) sdl::Frame(true);
+}
+
+void WaitRetrace() {
+  if (Headless()) {
+    headless::WaitRetrace();
+  } else if (sdl::IsOpen()) {
+    sdl::Poll();
+    sdl::WaitRetrace();
+  } else {
+    platform::clock::SleepMs(16);
+  }
+  events::Pump();
+}
+
+std::vector<Byte> ScreenRgb() {
+  std::vector<Byte> rgb;
+  detail::RenderRgb(rgb);
+  return rgb;
+}
+
+// ---- Mouse --------------------------------------------------------------------------------
+
+Integer QueryMouse() { return 1; }
+
+Integer InitMouse(Integer /*device*/) {
+  S().cursor.mouseOn = true;
+  return 1;
+}
+
+void LimitMouse(Integer x1, Integer y1, Integer x2, Integer y2) {
+  events::SetMouseLimits(x1, y1, x2, y2);
+}
+
+void ScaleMouse(Integer /*xs*/, Integer /*ys*/) {}
+void StopMouse() { S().cursor.mouseOn = false; }
+void TrackCursor(Integer on) { S().cursor.track = on != 0; }
+
+void ReadMouse(Integer& x, Integer& y, Integer& buttons) {
+  events::MouseState& last = g_lastRead;
+  bool& haveLast = g_haveLastRead;
+  Update();
+  const events::MouseState m = events::Mouse();
+  const bool same = haveLast && m.x == last.x && m.y == last.y && m.buttons == last.buttons;
+  last = m;
+  haveLast = true;
+  if (same) EmptyPoll();
+  x = m.x;
+  y = m.y;
+  buttons = events::CurrentQuit() == QuitReason::None ? static_cast<Integer>(m.buttons) : 0;
+}
+
+// ---- Events ----------------------------------------------------------------------------------
+
+void MaskEvent(Integer mask) { events::SetEventMask(mask); }
+void EventQueue(Integer on) { events::SetQueueOn(on != 0); }
+void StopEvent() { events::ClearQueue(); }
+
+bool KeyEvent(bool wait, mwEvent& event) {
+  for (;;) {
+    if (events::CurrentQuit() != QuitReason::None) return false;
+    Update();
+    if (events::Take(event)) {
+      g_idleAfterEnd = 0;
+      return true;
+    }
+    if (events::ScriptDone() && (Headless() || events::ScriptLoaded())) {
+      Exhausted();
+      return false;
+    }
+    if (!wait) {
+      EmptyPoll();
+      return false;
+    }
+    if (Headless()) {
+      // Blocking: time jumps to whatever comes due next.
+      const std::uint64_t due = events::NextDueMs();
+      const std::uint64_t now = headless::Now();
+      headless::Advance(due > now ? due - now : 1);
+    } else if (sdl::IsOpen()) {
+      sdl::Idle(5);
+    } else {
+      platform::clock::SleepMs(5);
+    }
+  }
+}
+
+bool KeyDownWaiting() {
+  if (events::CurrentQuit() != QuitReason::None) return false;
+  Update();
+  if (events::KeyDownQueued()) return true;
+  if (events::QueueEmpty() && events::ScriptDone() && (Headless() || events::ScriptLoaded())) {
+    Exhausted();
+    return false;
+  }
+  EmptyPoll();
+  return false;
+}
+
+// ---- Event scripts and quitting ------------------------------------------------------------
+
+bool LoadEventScript(std::string_view text, const std::string& folder, std::string& error) {
+  std::vector<events::Action> actions;
+  if (!events::ParseScript(text, folder, actions, error)) return false;
+  events::StartScript(std::move(actions));
+  return true;
+}
+
+bool LoadEventScriptFile(const std::string& hostPath, std::string& error) {
+  std::ifstream in(hostPath, std::ios::binary);
+  if (!in) {
+    error = "event script " + hostPath + ": cannot be read";
+    return false;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  const std::size_t slash = hostPath.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : hostPath.substr(0, slash);
+  std::string err;
+  if (!LoadEventScript(text.str(), folder.empty() ? "/" : folder, err)) {
+    error = "event script " + hostPath + ":" + err;
+    return false;
+  }
+  return true;
+}
+
+bool EventScriptActive() { return events::ScriptLoaded(); }
+
+QuitReason QuitRequested() { return events::CurrentQuit(); }
+
+int QuitExitCode() { return events::CurrentQuit() == QuitReason::ScriptExhausted ? 3 : 0; }
+
+void SetQuitHandler(std::function<void(QuitReason)> handler) { g_quitHandler = std::move(handler); }
+
+}  // namespace platform::kit

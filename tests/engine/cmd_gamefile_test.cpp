@@ -1,0 +1,272 @@
+// The script's file, disk and system commands, run as token programs on a
+// temporary drive.
+#include <climits>
+#include <filesystem>
+#include <fstream>
+
+#include "../common/dos_fixture.h"
+#include "engine/gamefiles.h"
+#include "engine_fixture.h"
+#include "platform/speaker.h"
+
+namespace vxtest {
+namespace {
+
+using namespace vxrun;
+
+// A command call as a numeric operand: 15, digits, '(' args ')'.
+std::string Num(int command, const std::string& args) {
+  return "\x0F" + std::to_string(command) + "(" + args + ")";
+}
+// A command call as a text term: 15, digits, 0, '(' args ')'.
+std::string Txt(int command, const std::string& args) {
+  return "\x0F" + std::to_string(command) + std::string(1, '\0') + "(" + args + ")";
+}
+std::string Lit(const std::string& s) { return "\"" + s + "\""; }
+
+class GameFileTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    drives_.SetUpDrives();
+    SysDir = "C:\\";
+    ResetGameFiles();
+  }
+  void TearDown() override {
+    CloseGameFiles();
+    drives_.TearDownDrives();
+    EngineTest::TearDown();
+  }
+  // Runs statements "#(n)~<expr>" / "$(n)~<text>" given as one string each.
+  void Statements(std::initializer_list<std::string> lines) {
+    Tokens t;
+    for (const auto& l : lines) t.s(l).end();
+    Run(t);
+  }
+  Longint NumOf(const std::string& expr) {
+    Statements({"#(0)~" + expr});
+    return GetNum(0);
+  }
+  std::string TextOf(const std::string& text) {
+    Statements({"$(0)~" + text});
+    return GetString(0).str();
+  }
+  static std::string Bytes(std::initializer_list<int> b) {
+    std::string s;
+    for (int x : b) s.push_back(static_cast<char>(x));
+    return s;
+  }
+
+  struct Drives : DosDrives {
+    void TestBody() override {}
+    void SetUpDrives() { SetUp(); }
+    void TearDownDrives() { TearDown(); }
+    using DosDrives::HostDir;
+    using DosDrives::Install;
+    std::filesystem::path Root() const { return root_; }
+  } drives_;
+};
+
+TEST_F(GameFileTest, ReadNumWidensEachType) {
+  DosDrives::Put("C:\\SAVE.DAT", Bytes({255, 0xFE, 0xFF, 0, 0}));
+  struct Case {
+    int position, type;
+    Longint value;
+  } cases[] = {{0, 0, -1}, {0, 3, 255}, {1, 1, -2}, {1, 4, 65534}, {1, 2, 0x0000FFFE}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(NumOf(Num(55, Lit("SAVE.DAT")) + "+" +
+                    Num(56, std::to_string(c.position) + "," + std::to_string(c.type)) + "-1"),
+              c.value)
+        << c.position << " type " << c.type;
+    EXPECT_EQ(LastError(), "");
+  }
+}
+
+TEST_F(GameFileTest, WriteNumWritesSeveralValuesAndAppends) {
+  DosDrives::Put("C:\\SAVE.DAT", std::string(16, 'x'));
+  Statements({Num(55, Lit("SAVE.DAT")), Num(57, "10,4,1,2,3"), Num(57, "-1,3,7,300")});
+  EXPECT_EQ(DosDrives::Get("C:\\SAVE.DAT"),
+            std::string(10, 'x') + Bytes({1, 0, 2, 0, 3, 0, 7, 44}));
+  EXPECT_EQ(LastError(), "");
+}
+
+TEST_F(GameFileTest, ReadNumPastTheEndIsReported) {
+  DosDrives::Put("C:\\SAVE.DAT", "ab");
+  Statements({Num(55, Lit("SAVE.DAT")), "#(1)~" + Num(56, "-1,3")});
+  EXPECT_EQ(LastError(), "There Has Been A Problem Reading Your Save File.");
+  EXPECT_TRUE(QuitDef);
+}
+
+TEST_F(GameFileTest, TextLayouts) {
+  DosDrives::Put("C:\\S.DAT", Bytes({'A', 'B', 0, 'C', 2, 'A', 'B'}));
+  Statements({Num(55, Lit("S.DAT"))});
+  EXPECT_EQ(TextOf(Txt(66, "0,-2")), "AB");
+  EXPECT_EQ(TextOf(Txt(66, "0,2")), "AB");
+  EXPECT_EQ(TextOf(Txt(66, "4,-1")), "AB");
+  EXPECT_EQ(TextOf(Txt(66, "0,0")), "");
+  // A stored length beyond the end of the file takes the bytes there are.
+  DosDrives::Put("C:\\T.DAT", Bytes({9, 'Q'}));
+  Statements({Num(55, Lit("T.DAT"))});
+  EXPECT_EQ(TextOf(Txt(66, "0,-1")), "Q");
+
+  DosDrives::Put("C:\\W.DAT", "");
+  Statements({Num(55, Lit("W.DAT")), Num(67, "0,-1," + Lit("HI")), Num(67, "3,-2," + Lit("HI")),
+              Num(67, "6,4," + Lit("XY"))});
+  EXPECT_EQ(DosDrives::Get("C:\\W.DAT"), Bytes({2, 'H', 'I', 'H', 'I', 0, 'X', 'Y', 0, 0}));
+  EXPECT_EQ(LastError(), "");
+}
+
+TEST_F(GameFileTest, SearchFile) {
+  DosDrives::Put("C:\\S.DAT", "AAAB..AB\0x" + std::string(3000, '.') + "AB");
+  DosDrives::Put("C:\\S.DAT", std::string("AAAB..AB") + '\0' + std::string(3000, '.') + "ZQ");
+  Statements({Num(55, Lit("S.DAT"))});
+  EXPECT_EQ(NumOf(Num(106, "0,-1," + Lit("AAB"))), -2147483647);  // the third A resets
+  EXPECT_EQ(NumOf(Num(106, "0,-1," + Lit("AB") + ",0")), 6);
+  EXPECT_EQ(NumOf(Num(106, "0,-1," + Lit("ZQ"))), 3009);  // across a block boundary
+  EXPECT_EQ(NumOf(Num(106, "0,3010," + Lit("ZQ"))), -2147483647);  // only bytes before end
+  EXPECT_EQ(NumOf(Num(106, "5000,-1," + Lit("A"))), -2147483647);  // start beyond the size
+  EXPECT_EQ(NumOf(Num(106, "2,-1")), 2);                           // empty pattern
+}
+
+TEST_F(GameFileTest, BytesOfNumbersAndTexts) {
+  EXPECT_EQ(NumOf(Num(60, "258,1")), 1);
+  EXPECT_EQ(NumOf(Num(63, "0,3,128")), INT_MIN);
+  EXPECT_EQ(NumOf(Num(63, "5,7,1")), 5);  // no such byte: unchanged
+  EXPECT_EQ(NumOf(Num(64, Lit("ABC") + ",0")), 3);
+  EXPECT_EQ(NumOf(Num(64, Lit("ABC") + ",2")), 'B');
+  EXPECT_EQ(TextOf(Txt(65, Lit("ABC") + ",2,90")), "AZC");
+  EXPECT_EQ(TextOf(Txt(65, Lit("ABC") + ",0,1")), "A");
+  for (Longint n : {0, 1, 0x12345678, -2}) {
+    const std::string a = std::to_string(n < 0 ? -n : n);
+    const std::string e = n < 0 ? "-" + a : a;
+    EXPECT_EQ(NumOf(Num(145, e)), NumOf(Num(146, e)));
+  }
+  EXPECT_EQ(NumOf(Num(145, "13330")), 0x12340000);  // bytes 12h 34h read as a word
+}
+
+TEST_F(GameFileTest, OpenTwiceKeepsThePositionAndMissingFilesChangeNothing) {
+  DosDrives::Put("C:\\A.DAT", Bytes({1, 2, 3}));
+  Statements({"#(1)~" + Num(55, Lit("A.DAT")), "#(2)~" + Num(56, "0,3"),
+              "#(3)~" + Num(55, Lit("A.DAT")), "$(1)~" + Txt(66, "1,1"),
+              "#(4)~" + Num(55, Lit("NONE.DAT"))});
+  EXPECT_EQ(GetNum(1), 1);
+  EXPECT_EQ(GetNum(3), 1);
+  EXPECT_EQ(GetNum(4), 0);
+  EXPECT_EQ(FileName.str(), "C:\\A.DAT");
+  EXPECT_EQ(GetString(1).str(), Bytes({2}));
+}
+
+TEST_F(GameFileTest, ReadOnlySaveFileIsReportedNotEdited) {
+  const std::string cd = drives_.HostDir("cd");
+  { std::ofstream(cd + "/RO.DAT") << "abc"; }
+  drives_.Install({{'C', (drives_.Root() / "c").string(), platform::dos::DriveKind::HD, ""},
+                   {'D', cd, platform::dos::DriveKind::CD, "DISC"}});
+  SysDir = "D:\\";
+  Statements({"#(1)~" + Num(55, Lit("RO.DAT"))});
+  EXPECT_EQ(GetNum(1), 0);
+  EXPECT_EQ(LastError(), "Cannot Open D:\\RO.DAT For Reading And Writing");
+  EXPECT_EQ(DosDrives::Get("D:\\RO.DAT"), "abc");
+}
+
+TEST_F(GameFileTest, CreateFileEmptiesAndOpens) {
+  DosDrives::Put("C:\\N.DAT", "old");
+  Statements({"#(1)~" + Num(105, Lit("N.DAT")), Num(57, "0,3,65")});
+  EXPECT_EQ(GetNum(1), 1);
+  EXPECT_EQ(DosDrives::Get("C:\\N.DAT"), "A");
+}
+
+TEST_F(GameFileTest, FieldFileTableSharesByName) {
+  DosDrives::Put("C:\\F.DAT", "x");
+  const int a = OpenF("c:\\f.dat");
+  const int b = OpenF("C:\\F.DAT");
+  EXPECT_EQ(a, b);
+  EXPECT_EQ(FileRes[a].C, 2);
+  CloseF(a);
+  EXPECT_TRUE(FileRes[a].F.IsOpen());
+  CloseF(b);
+  EXPECT_FALSE(FileRes[a].F.IsOpen());
+  EXPECT_TRUE(FileRes[a].FN.empty());
+}
+
+TEST_F(GameFileTest, DirectoryCommands) {
+  for (const char* n : {"A.SAV", "B.SAV", "C.SAV", "X.TXT"}) DosDrives::Put(std::string("C:\\") + n, n);
+  DosDrives::Dir("C:\\SUB");
+  DosDrives::Put("C:\\SUB\\IN.SAV", "in");
+  EXPECT_EQ(NumOf(Num(70, "$(10)," + Lit("*.SAV"))), 3);
+  EXPECT_EQ(GetString(10).str(), "A.SAV");
+  EXPECT_EQ(GetString(12).str(), "C.SAV");
+  EXPECT_EQ(NumOf(Num(70, "$(10)," + Lit("*.NO"))), 0);
+  DosDrives::Dir("C:\\SUB\\DEEP");
+  SysDir = "C:\\SUB\\";
+  EXPECT_EQ(NumOf(Num(69, "$(20)," + Lit("*.*"))), 1);  // no '.' or '..'
+  EXPECT_EQ(GetString(20).str(), "DEEP");
+  SysDir = "C:\\";
+  EXPECT_EQ(NumOf(Num(35, Lit("*.SAV"))), 1);
+  EXPECT_EQ(NumOf(Num(35, Lit("SUB"))), 1);
+  EXPECT_EQ(NumOf(Num(53, Lit("X.TXT"))), 5);
+
+  Statements({Num(104, Lit("C:\\*.SAV") + "," + Lit("C:\\SUB\\*.BAK"))});
+  EXPECT_EQ(DosDrives::Get("C:\\SUB\\B.BAK"), "B.SAV");
+  Statements({Num(54, Lit("X.TXT") + "," + Lit("Y.TXT"))});
+  EXPECT_EQ(DosDrives::Get("C:\\Y.TXT"), "X.TXT");
+  Statements({Num(42, Lit("*.*"))});
+  EXPECT_EQ(DosDrives::List("C:\\*.*"), std::vector<std::string>({"SUB"}));
+  Statements({Num(74, Lit("C:\\SUB\\"))});
+  EXPECT_EQ(DosDrives::List("C:\\*.*"), std::vector<std::string>{});
+  EXPECT_EQ(LastError(), "");
+}
+
+TEST_F(GameFileTest, FailedFileSystemChangesAreReported) {
+  DosDrives::Put("C:\\A.TXT", "a");
+  DosDrives::Put("C:\\B.TXT", "b");
+  Statements({Num(54, Lit("A.TXT") + "," + Lit("B.TXT"))});
+  EXPECT_EQ(LastError(), "Cannot Rename C:\\A.TXT To C:\\B.TXT");
+  EXPECT_EQ(DosDrives::Get("C:\\B.TXT"), "b");
+  DosDrives::Dir("C:\\FULL");
+  DosDrives::Put("C:\\FULL\\X", "x");
+  ErrorString = "";
+  Statements({Num(49, Lit("FULL"))});
+  EXPECT_EQ(LastError(), "Cannot Remove Directory C:\\FULL");
+}
+
+TEST_F(GameFileTest, DrivesAndLabels) {
+  drives_.Install({{'C', (drives_.Root() / "c").string(), platform::dos::DriveKind::HD, "GAMES"},
+                   {'D', drives_.HostDir("d"), platform::dos::DriveKind::HD, ""},
+                   {'E', drives_.HostDir("e"), platform::dos::DriveKind::CD, "DISC"}});
+  EXPECT_EQ(NumOf(Num(73, "$(30)")), 2);
+  EXPECT_EQ(GetString(30).str(), "C: GAMES");
+  EXPECT_EQ(GetString(31).str(), "D: ");
+  EXPECT_EQ(NumOf(Num(72, Lit("e"))), 3);
+  EXPECT_EQ(NumOf(Num(72, "5")), 3);
+  EXPECT_EQ(NumOf(Num(72, Lit("q"))), 0);
+  EXPECT_EQ(TextOf(Txt(71, Lit("E"))), "DISC");
+  EXPECT_EQ(NumOf(Num(51, Lit("Z"))), -1);
+  EXPECT_GT(NumOf(Num(52, "3")), 0);
+}
+
+TEST_F(GameFileTest, SystemCommands) {
+  EXPECT_EQ(TextOf(Txt(0, "")), "200");
+  EXPECT_EQ(NumOf(Num(12, "")), 622);
+  EXPECT_EQ(TextOf(Txt(14, Lit("COMSPEC"))), "C:\\COMMAND.COM");
+  Statements({Num(116, Lit("C:\\GAMES")), "$(1)~" + Txt(115, ""), Num(116, Lit("")),
+              "$(2)~" + Txt(115, "")});
+  EXPECT_EQ(GetString(1).str(), "C:\\GAMES\\");
+  EXPECT_EQ(GetString(2).str(), "");
+  EXPECT_EQ(NumOf(Num(59, "100,600")), 500);
+  EXPECT_EQ(NumOf(Num(59, "-5,5")), 10);
+  Statements({"#(1)~" + Num(58, ""), Num(10, "500"), "#(2)~" + Num(59, Num(58, "") + ",#(1)")});
+  EXPECT_NEAR(GetNum(2), 500, 1);  // virtual time: the delay is exact
+}
+
+TEST_F(GameFileTest, BeepAndNoiseSound) {
+  std::vector<unsigned> tones;
+  platform::speaker::SetListener([&](std::uint32_t, unsigned hz) { tones.push_back(hz); });
+  Statements({Num(28, ""), Num(19, "440"), Num(20, "7")});
+  EXPECT_EQ(tones, (std::vector<unsigned>{1000, 0, 440}));  // NOISE(7) leaves the tone on
+  Statements({Num(20, "0")});
+  EXPECT_EQ(tones.back(), 0u);
+  platform::speaker::SetListener(nullptr);
+}
+
+}  // namespace
+}  // namespace vxtest

@@ -1,0 +1,100 @@
+// A token-program builder and a fixture that runs programs on the engine's
+// stores without the rest of the program.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/vxrun.h"
+
+namespace vxtest {
+
+// Builds a token program byte by byte; characters stand for themselves.
+class Tokens {
+ public:
+  Tokens& raw(std::initializer_list<int> bytes) {
+    for (int b : bytes) b_.push_back(static_cast<Byte>(b));
+    return *this;
+  }
+  Tokens& s(std::string_view text) {
+    b_.insert(b_.end(), text.begin(), text.end());
+    return *this;
+  }
+  Tokens& kw(Byte k) { return raw({vxrun::tok::Keyword, k}); }
+  Tokens& kw(Byte k, int label) { return kw(k).s(std::to_string(label)); }
+  Tokens& lit(std::string_view text) { return raw({'"'}).s(text).raw({'"'}); }
+  Tokens& end() { return raw({vxrun::tok::Terminator}); }
+  Tokens& cmd(int n) { return raw({vxrun::tok::Command}).s(std::to_string(n)); }
+  Tokens& call(int label) { return raw({vxrun::tok::Identifier}).s(std::to_string(label)); }
+  // Position the next byte will have once loaded at position 1.
+  Word here() const { return static_cast<Word>(b_.size() + 1); }
+  const std::vector<Byte>& bytes() const { return b_; }
+
+ private:
+  std::vector<Byte> b_;
+};
+
+class EngineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    vxrun::AllocateStores();
+    messages.clear();
+    Recorder() = &messages;
+    vxrun::ShowMessageLines = &Record;
+    vxrun::ErrorString = "";
+    vxrun::QuitDef = vxrun::UserQuit = false;
+    vxrun::Pfirst = true;
+    vxrun::RStr = "";
+    vxrun::RNum = 0;
+    vxrun::ProgramExit = vxrun::PageExit = 0;
+    vxrun::Local = &locals;
+    locals = vxrun::LocalVarsType{};
+  }
+  void TearDown() override {
+    vxrun::ShowMessageLines = nullptr;
+    vxrun::Local = nullptr;
+  }
+
+  // Puts the program at position 1 with an end-of-program byte after it,
+  // indexes it and sets PC to 1, as loading does.
+  void Load(const Tokens& t) {
+    vxrun::PROG->fill(0);
+    const auto& b = t.bytes();
+    for (std::size_t i = 0; i < b.size(); ++i) (*vxrun::PROG)[i + 1] = b[i];
+    (*vxrun::PROG)[b.size() + 1] = vxrun::tok::EndOfProgram;
+    vxrun::ScanProgram();
+    vxrun::QuitDef = vxrun::UserQuit = false;
+  }
+  // The straight-line phase of a run.
+  void Run(const Tokens& t) {
+    Load(t);
+    while (!vxrun::QuitDef) vxrun::DoIt(vxrun::GetByte());
+  }
+  // Value of a numeric expression, assigned to global number 0 by a program.
+  Longint Eval(std::string_view expr) {
+    vxrun::SetNum(0, -999);
+    Run(Tokens().s("#(0)~").s(expr).end());
+    return vxrun::GetNum(0);
+  }
+  // Text of the error reported last ("" when none).
+  std::string LastError() const { return vxrun::ErrorString.str(); }
+
+  static std::vector<std::vector<std::string>>*& Recorder() {
+    static std::vector<std::vector<std::string>>* r = nullptr;
+    return r;
+  }
+  static void Record(const std::vector<String>& lines) {
+    std::vector<std::string> v;
+    for (const String& l : lines) v.push_back(l.str());
+    Recorder()->push_back(v);
+  }
+
+  std::vector<std::vector<std::string>> messages;  // boxes shown, line by line
+  vxrun::LocalVarsType locals;
+};
+
+}  // namespace vxtest

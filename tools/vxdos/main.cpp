@@ -1,0 +1,94 @@
+// vxdos: shows the DOS drives and directories as Vorlix sees them.
+//   vxdos drives               the drive map and the current directory
+//   vxdos dir PATTERN [ATTR]   one name a line, as find-first/find-next give
+//                              them (ATTR in decimal, default 63)
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/dos.h"
+
+namespace dos = platform::dos;
+
+namespace {
+
+int Usage() {
+  std::fprintf(stderr,
+               "usage: vxdos drives\n"
+               "       vxdos dir PATTERN [ATTR]   (ATTR: decimal attribute mask, default 63)\n");
+  return 2;
+}
+
+const char* KindName(dos::DriveKind k) {
+  switch (k) {
+    case dos::DriveKind::HD: return "hd";
+    case dos::DriveKind::CD: return "cd";
+    case dos::DriveKind::Floppy: return "floppy";
+    default: return "none";
+  }
+}
+
+int ShowDrives() {
+  for (const dos::Drive& d : dos::Drives()) {
+    std::printf("%c: %-6s %s", d.letter, KindName(d.kind), d.hostRoot.c_str());
+    if (!d.label.empty()) std::printf("  [%s]", dos::VolumeLabel(d.letter).c_str());
+    std::printf("\n");
+  }
+  std::printf("current directory: %s\n", dos::CurrentDir().c_str());
+  return 0;
+}
+
+int ListDir(const std::string& pattern, const char* attrText) {
+  long attr = 63;
+  if (attrText) {
+    char* end = nullptr;
+    attr = std::strtol(attrText, &end, 10);
+    if (!*attrText || *end || attr < 0 || attr > 255) {
+      std::fprintf(stderr, "vxdos: attribute mask \"%s\" is not a number from 0 to 255\n",
+                   attrText);
+      return 2;
+    }
+  }
+  if (pattern.size() >= 2 && pattern[1] == ':' && !dos::FindDrive(pattern[0])) {
+    std::fprintf(stderr, "vxdos: drive %c: is not mapped (vxdos drives shows the map)\n",
+                 pattern[0]);
+    return 1;
+  }
+  dos::SearchRec rec;
+  int err = dos::FindFirst(pattern, static_cast<Byte>(attr), rec);
+  while (err == dos::kOk) {
+    std::printf("%s\n", rec.Name.str().c_str());
+    err = dos::FindNext(rec);
+  }
+  switch (err) {
+    case dos::kNoMoreFiles: return 0;
+    case dos::kPathNotFound:
+      std::fprintf(stderr, "vxdos: %s: path not found\n", pattern.c_str());
+      return 1;
+    case dos::kFileNotFound:
+      std::fprintf(stderr, "vxdos: %s: not a valid DOS file name or pattern\n", pattern.c_str());
+      return 1;
+    default:
+      std::fprintf(stderr, "vxdos: %s: DOS error %d\n", pattern.c_str(), err);
+      return 1;
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return Usage();
+  const std::string cmd = argv[1];
+  if (cmd == "drives" && argc == 2) {
+  } else if (cmd == "dir" && (argc == 3 || argc == 4)) {
+  } else {
+    return Usage();
+  }
+  std::string error;
+  if (!dos::InitDrives(error)) {
+    std::fprintf(stderr, "vxdos: %s\n", error.c_str());
+    return 1;
+  }
+  if (cmd == "drives") return ShowDrives();
+  return ListDir(argv[2], argc == 4 ? argv[3] : nullptr);
+}
