@@ -92,16 +92,25 @@ std::vector<Token> Lex(const std::string& file, const std::string& text, Diagnos
       continue;
     }
     if (c == '"' || c == '\'') {
+      // A doubled quote character inside stands for one.
+      std::string body;
       std::size_t j = i + 1;
-      while (j < text.size() && text[j] != static_cast<char>(c) && text[j] != '\n') ++j;
-      if (j >= text.size() || text[j] != static_cast<char>(c)) {
-        diag.Error(here(i), "text not closed on its line");
-        push(Tok::Text, text.substr(i + 1, j - i - 1), i);
-        i = j;
-        continue;
+      bool closed = false;
+      while (j < text.size() && text[j] != '\n') {
+        if (text[j] == static_cast<char>(c)) {
+          if (j + 1 < text.size() && text[j + 1] == static_cast<char>(c)) {
+            body += text[j];
+            j += 2;
+            continue;
+          }
+          closed = true;
+          break;
+        }
+        body += text[j++];
       }
-      push(Tok::Text, text.substr(i + 1, j - i - 1), i);
-      i = j + 1;
+      if (!closed) diag.Error(here(i), "text not closed on its line");
+      push(Tok::Text, body, i);
+      i = closed ? j + 1 : j;
       continue;
     }
     // Two-character symbols first.
