@@ -1,0 +1,164 @@
+#include "engine/gamesearch.h"
+
+#include <vector>
+
+#include "common/drives.h"
+#include "common/files.h"
+#include "common/text.h"
+#include "engine/vxrun.h"
+#include "platform/dos.h"
+#include "platform/kit.h"
+#include "toolkit/draw.h"
+#include "toolkit/events.h"
+#include "toolkit/graphics.h"
+#include "toolkit/message.h"
+
+namespace vxrun {
+
+Boolean WriteDirToScreen = false;
+Boolean ScanAbort = false;
+
+namespace {
+
+constexpr char kEsc = 27;
+
+// A directory is remembered in DEFHeader.LastDir, which holds 80
+// characters; deeper paths could not be written back whole, so the tree
+// search neither tests nor enters them. This also ends the search in a
+// tree that loops back on itself through links.
+constexpr int kMaxDirPath = 80;
+
+void AddBackslash(String& p) {
+  if (p.empty() || p.at(p.length()) != '\\') p += '\\';
+}
+
+// Whether a hard disk has the letter `c` ('A'..'Z').
+bool IsHardDisk(char c) { return vxconst::DrvType[c - 'A' + 1] == vxconst::D_HD; }
+
+// Takes one waiting input event, if any, and notes an ESC.
+void PollForEscape() {
+  platform::kit::mwEvent e{};
+  if (vxbutton::GetEvent(false, e) && static_cast<char>(e.eventChar) == kEsc) ScanAbort = true;
+}
+
+}  // namespace
+
+Boolean DIROK(String& P) {
+  AddBackslash(P);
+  if (WriteDirToScreen) WriteDir(P);
+  String name = DEFHeader.ProgramNameC;
+  if (name.view().find('.') == std::string_view::npos) name += ".*";
+  if (!vxconst::EXIST(P + name)) return false;
+  String rest = DEFHeader.Unique;
+  while (!rest.empty()) {
+    const String u = vxconst::GetSemiString(rest, ';');
+    if (!u.empty() && !vxconst::EXIST(P + u)) return false;
+  }
+  DEFHeader.LastDir = P;
+  return true;
+}
+
+Boolean TryDrives(String& S) {
+  bool found = false;
+  for (char c = 'A'; c <= 'Z' && !found; ++c) {
+    S.set(1, c);
+    if (IsHardDisk(c)) found = DIROK(S);
+  }
+  return found;
+}
+
+void ScanForProgram(String P) {
+  AddBackslash(P);
+  // The names of P's subdirectories, in the order the search lists them.
+  std::vector<Str12> dirs;
+  platform::dos::SearchRec rec;
+  int rc = platform::dos::FindFirst((P + "*.*").view(), platform::dos::kDirectory, rec);
+  while (rc == platform::dos::kOk && static_cast<int>(dirs.size()) < MaxDir && !ScanAbort) {
+    if ((rec.Attr & platform::dos::kDirectory) && !rec.Name.empty() && rec.Name.at(1) != '.')
+      dirs.push_back(rec.Name);
+    rc = platform::dos::FindNext(rec);
+  }
+  // Paths too long to remember are left out (see kMaxDirPath).
+  auto fits = [&](const Str12& d) { return P.length() + d.length() + 1 <= kMaxDirPath; };
+
+  bool found = false;
+  for (const Str12& d : dirs) {
+    if (!DEFHeader.LastDir.empty() || found || ScanAbort) break;
+    if (!fits(d)) continue;
+    String sub = P + d;
+    found = DIROK(sub);
+    PollForEscape();
+  }
+  if (found) return;
+  for (const Str12& d : dirs) {
+    if (!DEFHeader.LastDir.empty() || ScanAbort) break;
+    if (fits(d)) ScanForProgram(P + d);
+  }
+}
+
+void WriteDir(std::string_view p) {
+  platform::kit::PenColor(11);
+  platform::kit::BackColor(22);
+  platform::kit::RasterOp(0);
+  platform::kit::MoveTo(70, 285);
+  platform::kit::DrawString(vxconst::PadC(p, 50));
+}
+
+void TryDirs(String& S) {
+  S = "C:\\";
+  WriteDirToScreen = true;
+  platform::kit::rect area{65, 262, 574, 295};
+  platform::kit::ProtectRect(area);
+  platform::kit::PenColor(vxbutton::kFaceGrey);
+  platform::kit::PaintRect(area);
+  vxbutton::DrawButtonUp(65, 262, 574, 295);
+  for (char c = 'A'; c <= 'Z' && DEFHeader.LastDir.empty() && !ScanAbort; ++c) {
+    S.set(1, c);
+    if (IsHardDisk(c)) ScanForProgram(S);
+  }
+  platform::kit::ProtectRect(vxbutton::NilRect);
+  WriteDirToScreen = false;
+}
+
+void FindProgram() {
+  ScanAbort = false;
+  WriteDirToScreen = false;
+  String last = DEFHeader.LastDir;
+  if (!DIROK(last)) {
+    DEFHeader.LastDir = "";
+    String S = DEFHeader.DefaultDir;
+    if (S.view().find(':') == std::string_view::npos) S = "C:" + S;
+    if (S.view().find(":\\") == std::string_view::npos) {
+      std::string t(S.view());
+      t.insert(2, "\\");
+      S = t;
+    }
+    if (!TryDrives(S)) {
+      vxbutton::MessageType box;
+      box.INIT();
+      box.MSGTYPE(vxbutton::B_None);
+      box.ADD("Couldn't Find The Game In Its");
+      box.ADD("Normal Directory.");
+      box.ADD("");
+      box.ADD("Searching All HardDrives For The Game...");
+      box.ADD(vxconst::Spc(54));
+      box.ADD("");
+      box.ADD("");
+      box.SHOW();
+      TryDirs(S);
+      box.DONE();
+    }
+    WriteDefHeader();
+  }
+  ProgramAvail = !DEFHeader.LastDir.empty();
+  if (!ProgramAvail) {
+    vxbutton::MessageType box;
+    box.INIT();
+    box.ADD("Could Not Find The Game In This Computer!");
+    box.ADD("You Cannot Play Or Enhance This Game.");
+    box.SHOW();
+    box.DONE();
+  }
+}
+
+}  // namespace vxrun
