@@ -121,6 +121,36 @@ TEST_F(ModalTest, NestedBoxesRestoreTheScreenInReverseOrder) {
   EXPECT_EQ(vxbutton::MessageNumber, 0);
 }
 
+TEST_F(ModalTest, ModalLoopsEndWhenTheInputEnds) {
+  Script("move 1 1\n");
+  MessageType m;
+  m.MSGTYPE(vxbutton::B_Yes_No);
+  m.ADD("Quit?");
+  m.SHOW();  // returns instead of waiting for ever
+  EXPECT_EQ(kit::QuitRequested(), kit::QuitReason::ScriptExhausted);
+  m.DONE();
+  ButtonMenu menu("Menu", 100, 100);
+  menu.Add("One");
+  EXPECT_EQ(menu.Show(), 0);
+  InputStringType in;
+  in.SetLength(5);
+  in.SetDefault("AB");
+  EXPECT_EQ(in.Input(), "AB");
+}
+
+TEST_F(ModalTest, InputStopsWhenTheScriptMustStop) {
+  Script("type xyz\nkey ENTER\n");
+  vxbutton::InputStopRequested = [] { return true; };
+  InputStringType in;
+  in.SetLength(5);
+  in.SetDefault("AB");
+  EXPECT_EQ(in.Input(), "AB");
+  vxbutton::InputStopRequested = nullptr;
+  kit::mwEvent e;
+  ASSERT_TRUE(vxbutton::GetEvent(false, e));
+  EXPECT_EQ(e.eventChar, 'x');  // nothing was typed into the box
+}
+
 TEST_F(ModalTest, LinesAreCutAndAtMost51) {
   MessageType m;
   m.ADD(std::string(70, 'x'));
