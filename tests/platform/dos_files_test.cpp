@@ -1,6 +1,10 @@
 // DOS paths and file calls on a temporary drive: resolution without regard
 // to case, staying inside the drive, handles, read-only files and drives.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <ctime>
 
 #include "dos_fixture.h"
 
@@ -247,6 +251,39 @@ TEST_F(DosFiles, NulDeviceSwallowsWritesInEveryDirectory) {
   // "IF EXIST DIR\NUL": found exactly where the directory exists.
   EXPECT_EQ(dostest::List("GAMES\\NUL"), std::vector<std::string>{"NUL"});
   EXPECT_EQ(dostest::List("GAMES\\."), std::vector<std::string>{"GAMES"});
+}
+
+TEST_F(DosFiles, FileTimesInDosPackedForm) {
+  struct Case {
+    int year, month, day, hour, minute, second;
+    Word date, time;
+  } const cases[] = {
+      {2026, 12, 20, 20, 17, 27, (46 << 9) | (12 << 5) | 20, (20 << 11) | (17 << 5) | 13},
+      {1980, 1, 1, 0, 0, 0, (1 << 5) | 1, 0},
+      {1975, 6, 1, 12, 0, 0, (1 << 5) | 1, 0},  // before DOS's first day
+  };
+  for (const Case& c : cases) {
+    std::tm tm{};
+    tm.tm_year = c.year - 1900;
+    tm.tm_mon = c.month - 1;
+    tm.tm_mday = c.day;
+    tm.tm_hour = c.hour;
+    tm.tm_min = c.minute;
+    tm.tm_sec = c.second;
+    tm.tm_isdst = -1;
+    const std::time_t t = std::mktime(&tm);
+    const struct timespec times[2] = {{t, 0}, {t, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, tree.path("drive/readme.txt").c_str(), times, 0), 0);
+    Word time = 0, date = 0;
+    ASSERT_EQ(dos::GetFileTime("README.TXT", time, date), dos::kOk);
+    EXPECT_EQ(date, c.date) << c.year;
+    EXPECT_EQ(time, c.time) << c.year;
+    dos::SearchRec rec;
+    ASSERT_EQ(dos::FindFirst("README.TXT", 0, rec), dos::kOk);
+    EXPECT_EQ(static_cast<std::uint32_t>(rec.Time), std::uint32_t{c.date} << 16 | c.time);
+  }
+  Word time, date;
+  EXPECT_EQ(dos::GetFileTime("NOSUCH.TXT", time, date), dos::kFileNotFound);
 }
 
 }  // namespace
