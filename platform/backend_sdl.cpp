@@ -23,6 +23,7 @@ SDL_Window* g_window = nullptr;
 SDL_Renderer* g_renderer = nullptr;
 SDL_Texture* g_texture = nullptr;
 bool g_fullscreen = false;
+bool g_enterTaken = false;  // Alt+Enter went to the window
 std::uint64_t g_lastFrame = 0;
 std::vector<Byte> g_rgb;
 
@@ -263,8 +264,18 @@ void Poll() {
         const SDL_Keysym& k = ev.key.keysym;
         if (ev.type == SDL_KEYDOWN && (k.mod & KMOD_ALT) &&
             (k.sym == SDLK_RETURN || k.sym == SDLK_KP_ENTER)) {
-          g_fullscreen = !g_fullscreen;
-          SDL_SetWindowFullscreen(g_window, g_fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+          if (!ev.key.repeat) {
+            g_fullscreen = !g_fullscreen;
+            SDL_SetWindowFullscreen(g_window, g_fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+          }
+          g_enterTaken = true;
+          break;
+        }
+        // The release of the Enter that switched the screen is not the
+        // program's either (a lone release would end a Pause).
+        if (ev.type == SDL_KEYUP && g_enterTaken &&
+            (k.sym == SDLK_RETURN || k.sym == SDLK_KP_ENTER)) {
+          g_enterTaken = false;
           break;
         }
         events::KeyCode code;
@@ -280,8 +291,8 @@ void Poll() {
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
         // The buttons after this event, in event order.
-        const Word bit = ev.button.button == SDL_BUTTON_LEFT    ? btnLEFT
-                         : ev.button.button == SDL_BUTTON_RIGHT ? btnRIGHT
+        const Word bit = ev.button.button == SDL_BUTTON_LEFT     ? btnLEFT
+                         : ev.button.button == SDL_BUTTON_RIGHT  ? btnRIGHT
                          : ev.button.button == SDL_BUTTON_MIDDLE ? btnMIDDLE
                                                                  : 0;
         if (!bit) break;

@@ -118,8 +118,8 @@ struct penState {
   Integer bkColor = 0;   // BackColor
   Integer rasterOp = zREPz;
   Integer txFace = 0;
-  Integer txAlignX = 0;  // 0 left (default), 1 centred on the pen
-  Integer txAlignY = 0;  // 0 base line on the pen (default), 2 centred on the pen
+  Integer txAlignX = 0;  // 0 left (default), 1 centred on the pen, 2 right
+  Integer txAlignY = 0;  // 0 base line on the pen (default), 1 top, 2 centred, 3 bottom
   Integer txExtra = 0;   // extra pixels after each character
   rect clipRect;         // inclusive; meaningful when clipOn
   bool clipOn = false;
@@ -172,7 +172,8 @@ grafPort* GetPort();
 void SetPort(grafPort* port);
 grafPort* ScreenPort();
 // CreateBitmap(1, 640, 480): an off-screen port cleared to 0, with the
-// screen's default drawing state; nullptr when it cannot be made.
+// default drawing state; nullptr when it cannot be made (a size of 0 or
+// below, or more than 4096 x 4096).
 grafPort* CreateBitmap(Integer kind, Integer width, Integer height);
 void DestroyBitmap(grafPort* port);
 // Copies the source rectangle of `from` to the target rectangle's top-left

@@ -57,7 +57,8 @@ TEST(KitXvfb, WindowPixelsEqualTheHeadlessScreenshot) {
   if (!OnPath("Xvfb") || !OnPath("import")) GTEST_SKIP() << "Xvfb or ImageMagick missing";
   const std::string demo = std::string(VX_BINARY_DIR) + "/kitdemo";
   ASSERT_EQ(access(demo.c_str(), X_OK), 0) << "build kitdemo first: " << demo;
-  const std::string dir = kittest::TempDir();
+  const kittest::TempDir tmp;
+  const std::string& dir = tmp.path;
   const std::string font = kittest::FontPath();
 
   // The reference, headless.
@@ -66,39 +67,52 @@ TEST(KitXvfb, WindowPixelsEqualTheHeadlessScreenshot) {
   waitpid(shot, &status, 0);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 
-  // A display of the window's size, so the centred window fills it.
-  const int display = 70 + static_cast<int>(getpid() % 200);
-  const std::string disp = ":" + std::to_string(display);
-  const pid_t xvfb = Spawn({"Xvfb", disp, "-screen", "0", "640x480x24", "-nolisten", "tcp"}, {});
-  const std::string sock = "/tmp/.X11-unix/X" + std::to_string(display);
-  for (int i = 0; i < 200 && access(sock.c_str(), F_OK) != 0; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  if (access(sock.c_str(), F_OK) != 0) {
+  // A display of the window's size, so the centred window fills it. Xvfb
+  // picks a free display number and reports it once it accepts clients.
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t xvfb = Spawn({"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0",
+                            "640x480x24", "-nolisten", "tcp"},
+                           {});
+  close(ready[1]);
+  FILE* fdisp = fdopen(ready[0], "r");
+  int display = -1;
+  if (!fdisp || std::fscanf(fdisp, "%d", &display) != 1) display = -1;
+  if (fdisp) std::fclose(fdisp);
+  if (display < 0) {
     Stop(xvfb);
     GTEST_SKIP() << "Xvfb did not start";
   }
+  const std::string disp = ":" + std::to_string(display);
   int out = -1;
   const pid_t win =
       Spawn({demo, "show", font, "30"},
             {"VX_VIDEO=sdl", "VX_SCALE=1", "DISPLAY=" + disp, "SDL_AUDIODRIVER=dummy"}, &out);
   FILE* f = fdopen(out, "r");
   char line[64] = {0};
-  const bool ready = f && std::fgets(line, sizeof line, f) && std::string(line) == "ready\n";
-  if (ready) std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const bool shown = f && std::fgets(line, sizeof line, f) && std::string(line) == "ready\n";
+
+  int w1 = 0, h1 = 0;
+  std::vector<Byte> a;
+  const bool haveRef = kittest::ReadPng(dir + "/headless.png", w1, h1, a);
+  // The X server may lag the window's first frames: capture until the
+  // picture is there (or attempts run out), then compare the last capture.
   const std::string cap = dir + "/window.png";
   const std::string cmd = "import -display " + disp + " -window root " + cap + " >/dev/null 2>&1";
-  const bool captured = ready && std::system(cmd.c_str()) == 0;
+  bool captured = false;
+  int w2 = 0, h2 = 0;
+  std::vector<Byte> b;
+  for (int attempt = 0; shown && haveRef && attempt < 25; ++attempt) {
+    captured = std::system(cmd.c_str()) == 0 && kittest::ReadPng(cap, w2, h2, b);
+    if (captured && b == a) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
   Stop(win);
   if (f) std::fclose(f);
   Stop(xvfb);
-  ASSERT_TRUE(ready) << "kitdemo did not show its window";
+  ASSERT_TRUE(haveRef);
+  ASSERT_TRUE(shown) << "kitdemo did not show its window";
   ASSERT_TRUE(captured);
-
-  int w1, h1, w2, h2;
-  std::vector<Byte> a, b;
-  ASSERT_TRUE(kittest::ReadPng(dir + "/headless.png", w1, h1, a));
-  ASSERT_TRUE(kittest::ReadPng(cap, w2, h2, b));
   ASSERT_EQ(w1, 640);
   ASSERT_EQ(h1, 480);
   ASSERT_EQ(w2, 640);
