@@ -42,9 +42,13 @@ class LoadTest : public EngineTest {
   }
   DriveC drive;
   const Tokens program = Tokens()
-                             .s("#(1)~7").end()
-                             .kw(tok::kw::PROC, 3).kw(tok::kw::ENDPROC)
-                             .kw(tok::kw::PAGE, 2).end().kw(tok::kw::ENDPAGE);
+                             .s("#(1)~7")
+                             .end()
+                             .kw(tok::kw::PROC, 3)
+                             .kw(tok::kw::ENDPROC)
+                             .kw(tok::kw::PAGE, 2)
+                             .end()
+                             .kw(tok::kw::ENDPAGE);
 };
 
 TEST_F(LoadTest, LoadsHeaderAndProgram) {

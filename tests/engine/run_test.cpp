@@ -84,6 +84,27 @@ TEST_F(RunTest, NothingRunsWhenTheDefinitionIsUnavailable) {
   EXPECT_EQ(LastError(), "kept");
 }
 
+TEST_F(RunTest, ColoursChangedByTheScriptAreRestored) {
+  config::ResetColData();
+  const config::ColDataType before = config::ColData;
+  Load(Tokens()
+           .cmd(cmd::SETVXENV)
+           .s("(")
+           .lit("FIELD=3")
+           .s(")")
+           .end()
+           .s("#(1)~")
+           .cmd(cmd::GETVXENV)
+           .s("(")
+           .lit("FIELD")
+           .s(")")
+           .end());
+  RunProgram();
+  EXPECT_EQ(GetNum(1), 3);  // changed during the run
+  EXPECT_TRUE(config::ColData == before);
+  EXPECT_EQ(LastError(), "");
+}
+
 TEST_F(RunTest, ColoursAndRunStateAreRestored) {
   const config::ColDataType before = config::ColData;
   BeforeRun();
