@@ -175,6 +175,25 @@ TEST_F(LoadTest, HeaderIsWrittenBackFieldByField) {
   EXPECT_EQ(LastError(), "");
 }
 
+TEST_F(LoadTest, ReadOnlyDefinitionKeepsItsHeader) {
+  // A definition on a CD drive: the header change is lost, quietly.
+  std::filesystem::create_directory(drive.host("CD"));
+  const std::string original = MakeDef(NoGameHeader(), program);
+  drive.write("CD/GAME.DEF", original);
+  std::string error;
+  ASSERT_TRUE(
+      platform::dos::SetDrives({{'C', drive.host(""), platform::dos::DriveKind::HD, ""},
+                                {'D', drive.host("CD"), platform::dos::DriveKind::CD, "DISC"}},
+                               drive.host(""), error))
+      << error;
+  LoadProgram("D:\\GAME.DEF", "T");
+  ASSERT_TRUE(ProgramAvail);
+  DEFHeader.Parameters = "-changed";
+  WriteDefHeader();
+  EXPECT_EQ(drive.read("CD/GAME.DEF"), original);
+  EXPECT_EQ(LastError(), "");
+}
+
 TEST_F(LoadTest, GameDirectoryFromTheRememberedPlace) {
   std::filesystem::create_directories(drive.host("GAMES/XYZ"));
   drive.write("GAMES/XYZ/XYZ.EXE", "");
