@@ -1,5 +1,4 @@
 // Engine start-up and shut-down, and the framing of every run.
-#include <cstring>
 
 #include "common/drives.h"
 #include "common/random.h"
