@@ -110,7 +110,6 @@ void Replace(std::string_view find, std::string_view replacement, String& text, 
     if (t.size() > static_cast<std::size_t>(maxLength)) t.resize(maxLength);
     from = p + replacement.size();
   }
-  if (t.size() > static_cast<std::size_t>(maxLength)) t.resize(maxLength);
   text = t;
 }
 

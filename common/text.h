@@ -32,9 +32,10 @@ String PadC(std::string_view s, int width);  // centred, the extra space on the 
 // Spaces (only spaces) removed from both ends.
 String Strip(std::string_view s);
 
-// Every occurrence of `find` in `text` becomes `replacement`; the text is
-// kept to at most `maxLength` characters. Works in two passes through a
-// marker code 0, so a code 0 already in the text is replaced as well.
+// Every occurrence of `find` in `text` becomes `replacement`; each
+// replacement cuts the text to at most `maxLength` characters (a text with
+// nothing to replace is not cut). Works in two passes through a marker code
+// 0, so a code 0 already in the text is replaced as well.
 void Replace(std::string_view find, std::string_view replacement, String& text, int maxLength);
 
 // Cuts the text before the first `separator` off `text` and returns it;

@@ -87,8 +87,10 @@ Word ShiftState(Uint16 mod) {
 
 // The kit's name of a key that events::ParseKeyName knows, or "".
 std::string KeyName(const SDL_Keysym& k) {
-  if (k.sym >= SDLK_a && k.sym <= SDLK_z) return std::string(1, static_cast<char>('A' + (k.sym - SDLK_a)));
-  if (k.sym >= SDLK_0 && k.sym <= SDLK_9) return std::string(1, static_cast<char>('0' + (k.sym - SDLK_0)));
+  if (k.sym >= SDLK_a && k.sym <= SDLK_z)
+    return std::string(1, static_cast<char>('A' + (k.sym - SDLK_a)));
+  if (k.sym >= SDLK_0 && k.sym <= SDLK_9)
+    return std::string(1, static_cast<char>('0' + (k.sym - SDLK_0)));
   if (k.sym >= SDLK_F1 && k.sym <= SDLK_F10) return "F" + std::to_string(1 + (k.sym - SDLK_F1));
   switch (k.sym) {
     case SDLK_RETURN:
@@ -129,26 +131,39 @@ std::string KeyName(const SDL_Keysym& k) {
   }
 }
 
-// Translates an SDL key into the PC's character, scan code and state.
-bool Translate(const SDL_Keysym& k, events::KeyCode& out) {
+}  // namespace
+
+bool TranslateKey(std::int32_t sym, std::uint16_t mod, events::KeyCode& out) {
+  SDL_Keysym k{};
+  k.sym = sym;
+  k.mod = mod;
   const Word state = ShiftState(k.mod);
   const bool shift = state & stSHIFT, ctrl = state & stCTRL, alt = state & stALT;
   std::string name = KeyName(k);
   if (k.sym == SDLK_PAUSE && !ctrl) return false;
   if (!name.empty()) {
-    std::string full = (alt ? "ALT+" : "") + std::string(ctrl ? "CTRL+" : "") +
-                       (shift ? "SHIFT+" : "") + name;
+    std::string full =
+        (alt ? "ALT+" : "") + std::string(ctrl ? "CTRL+" : "") + (shift ? "SHIFT+" : "") + name;
     if (!events::ParseKeyName(full, out)) return false;
     out.state = state;
     return true;
   }
   // Keypad and punctuation: the character the US layout types.
   char c = 0;
+  Byte keypadScan = 0;
   switch (k.sym) {
-    case SDLK_KP_PLUS: c = '+'; break;
-    case SDLK_KP_MINUS: c = '-'; break;
-    case SDLK_KP_MULTIPLY: c = '*'; break;
-    case SDLK_KP_DIVIDE: c = '/'; break;
+    case SDLK_KP_PLUS:
+      c = '+', keypadScan = 78;
+      break;
+    case SDLK_KP_MINUS:
+      c = '-', keypadScan = 74;
+      break;
+    case SDLK_KP_MULTIPLY:
+      c = '*', keypadScan = 55;
+      break;
+    case SDLK_KP_DIVIDE:
+      c = '/', keypadScan = 53;
+      break;
     default:
       if (k.sym >= 32 && k.sym < 127) c = static_cast<char>(k.sym);
   }
@@ -161,10 +176,13 @@ bool Translate(const SDL_Keysym& k, events::KeyCode& out) {
     }
   }
   if (!events::KeyForChar(static_cast<Byte>(c), out)) return false;
+  if (keypadScan) out.scan = out.key = keypadScan;
   if (alt) out.ch = 0;
   out.state = state;
   return true;
 }
+
+namespace {
 
 Word Buttons(Uint32 mask) {
   Word b = 0;
@@ -214,7 +232,9 @@ void Close() {
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-bool IsOpen() { return g_window != nullptr; }
+bool IsOpen() {
+  return g_window != nullptr;
+}
 
 void Show(bool visible) {
   if (!g_window) return;
@@ -248,7 +268,7 @@ void Poll() {
           break;
         }
         events::KeyCode code;
-        if (Translate(k, code)) {
+        if (TranslateKey(k.sym, k.mod, code)) {
           events::PushKey(ev.type == SDL_KEYDOWN ? evntKEYDN : evntKEYUP, code);
         }
         break;
@@ -259,7 +279,15 @@ void Poll() {
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
-        const Word held = Buttons(SDL_GetMouseState(nullptr, nullptr));
+        // The buttons after this event, in event order.
+        const Word bit = ev.button.button == SDL_BUTTON_LEFT    ? btnLEFT
+                         : ev.button.button == SDL_BUTTON_RIGHT ? btnRIGHT
+                         : ev.button.button == SDL_BUTTON_MIDDLE ? btnMIDDLE
+                                                                 : 0;
+        if (!bit) break;
+        const Word now = events::Mouse().buttons;
+        const Word held =
+            static_cast<Word>(ev.type == SDL_MOUSEBUTTONDOWN ? (now | bit) : (now & ~bit));
         events::PushMouse(ev.type == SDL_MOUSEBUTTONDOWN ? evntPRESS : evntRELEASE,
                           static_cast<Integer>(ev.button.x), static_cast<Integer>(ev.button.y),
                           held);

@@ -30,7 +30,8 @@ bool ValidLabel(std::string_view label) {
   if (label.size() > 11) return false;
   for (char c : label) {
     const auto u = static_cast<unsigned char>(c);
-    if (u < 0x20 || u == 0x7F || std::string_view("*?/\\|.,;:+=<>[]\"").find(c) != std::string_view::npos)
+    if (u < 0x20 || u == 0x7F ||
+        std::string_view("*?/\\|.,;:+=<>[]\"").find(c) != std::string_view::npos)
       return false;
   }
   return true;
@@ -45,8 +46,8 @@ bool RealPath(const std::string& path, std::string& out) {
 
 bool Within(const std::string& root, const std::string& path) {
   if (root == "/") return true;
-  return path == root ||
-         (path.size() > root.size() && path.compare(0, root.size(), root) == 0 && path[root.size()] == '/');
+  return path == root || (path.size() > root.size() && path.compare(0, root.size(), root) == 0 &&
+                          path[root.size()] == '/');
 }
 
 Longint Cap(unsigned long long v) {
@@ -64,7 +65,9 @@ DriveState* State(char letter) {
   return nullptr;
 }
 
-char CurrentLetter() { return g_current; }
+char CurrentLetter() {
+  return g_current;
+}
 
 bool IsSomeCurrentDir(const std::string& hostDir) {
   std::string target;
@@ -98,14 +101,16 @@ bool ParseDriveMap(std::string_view text, char separator, std::vector<Drive>& ou
       error = where.str() + why + " (expected L=PATH[,KIND[,LABEL]])";
       return false;
     };
-    if (entry.size() < 2 || entry[1] != '=') return fail("does not start with a drive letter and '='");
+    if (entry.size() < 2 || entry[1] != '=')
+      return fail("does not start with a drive letter and '='");
     const char letter = detail::Upper(entry.substr(0, 1))[0];
     if (letter < 'A' || letter > 'Z') return fail("the drive must be a letter A to Z");
     std::vector<std::string> fields;
     std::size_t f = 2;
     while (true) {
       const std::size_t comma = entry.find(',', f);
-      fields.emplace_back(Trim(entry.substr(f, comma == std::string_view::npos ? std::string_view::npos : comma - f)));
+      fields.emplace_back(Trim(
+          entry.substr(f, comma == std::string_view::npos ? std::string_view::npos : comma - f)));
       if (comma == std::string_view::npos) break;
       f = comma + 1;
     }
@@ -234,6 +239,11 @@ bool InitDrives(std::string& error) {
     if (!config.empty()) {
       mapFile = config + "/vorlix/drives";
       in.open(mapFile, std::ios::binary);
+      struct stat st;
+      if (!in && stat(mapFile.c_str(), &st) == 0) {
+        error = mapFile + ": cannot be read";
+        return false;
+      }
     }
     if (in) {
       std::ostringstream text;
@@ -270,7 +280,9 @@ bool InitDrives(std::string& error) {
   return true;
 }
 
-const std::vector<Drive>& Drives() { return g_drives; }
+const std::vector<Drive>& Drives() {
+  return g_drives;
+}
 
 const Drive* FindDrive(char letter) {
   const detail::DriveState* s = detail::State(letter);
@@ -282,7 +294,9 @@ DriveKind KindOf(char letter) {
   return d ? d->kind : DriveKind::None;
 }
 
-char CurrentDrive() { return g_current; }
+char CurrentDrive() {
+  return g_current;
+}
 
 std::string CurrentDir() {
   std::string r(1, g_current);
@@ -351,7 +365,8 @@ void DiskSpace(Byte drive, Longint& total, Longint& free) {
   }
   const unsigned long long unit = v.f_frsize ? v.f_frsize : v.f_bsize;
   total = Cap(static_cast<unsigned long long>(v.f_blocks) * unit);
-  free = s->drive.kind == DriveKind::CD ? 0 : Cap(static_cast<unsigned long long>(v.f_bavail) * unit);
+  free =
+      s->drive.kind == DriveKind::CD ? 0 : Cap(static_cast<unsigned long long>(v.f_bavail) * unit);
 }
 
 std::string VolumeLabel(char letter) {
@@ -359,6 +374,8 @@ std::string VolumeLabel(char letter) {
   return d ? detail::Upper(d->label) : std::string();
 }
 
-Word DosVersion() { return 6 * 256 + 22; }
+Word DosVersion() {
+  return 6 * 256 + 22;
+}
 
 }  // namespace platform::dos

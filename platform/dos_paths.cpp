@@ -34,8 +34,8 @@ std::string JoinHost(const std::string& dir, const std::string& name) {
   return dir + "/" + name;
 }
 
-bool ListDirectory(const DriveState& drive, const std::string& hostDir,
-                   std::vector<HostEntry>& out, std::vector<std::string>* hiddenHosts) {
+bool ListDirectory(const DriveState& drive, const std::string& hostDir, std::vector<HostEntry>& out,
+                   std::vector<std::string>* hiddenHosts) {
   out.clear();
   DIR* d = opendir(hostDir.c_str());
   if (!d) return false;
@@ -205,6 +205,7 @@ int ResolveDir(std::string_view path, Resolved& r, bool lenient) {
   const std::string& last = parts.back();
   if (last == "." || last == "..") {
     if (const int err = walk(last)) return err;
+    r.dotLast = true;
   } else {
     r.name = last;
   }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -150,6 +151,16 @@ TEST_F(Files, DeltreeOnAReadOnlyDriveStopsAndReports) {
   Install({{'D', root_.string() + "/c", platform::dos::DriveKind::CD, ""}});
   EXPECT_NE(Deltree("D:\\T"), 0);  // ends, and says it failed
   EXPECT_TRUE(EXIST("D:\\T\\SUB\\DEEP\\C.TXT"));
+}
+
+TEST_F(Files, DeltreeEndsOnALinkThatLeadsBackUp) {
+  // A link inside the drive to its own parent would make the walk endless;
+  // it stops where a DOS path would grow past 255 characters.
+  Dir("C:\\T");
+  Put("C:\\T\\A.TXT", "a");
+  std::filesystem::create_directory_symlink(root_ / "c" / "T", root_ / "c" / "T" / "loop");
+  EXPECT_NE(Deltree("C:\\T"), 0);
+  EXPECT_FALSE(EXIST("C:\\T\\A.TXT"));
 }
 
 TEST_F(Files, CopyFilesWithWildcards) {

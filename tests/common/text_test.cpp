@@ -109,6 +109,7 @@ TEST(Replace, TwoPassesTable) {
       {"", "X", "B" + zero + "N", 255, "BXN"},  // ... but an old code 0 is replaced
       {"Q", "X", "BANANA", 255, "BANANA"},
       {"A", "AA", "BANANA", 5, "BAANA"},  // cut to the maximum length
+      {"Q", "X", "BANANA", 3, "BANANA"},  // nothing replaced, nothing cut
       {"NA", "na", "NANA", 255, "nana"},
       {zero, "-", "A" + zero + "B" + zero, 255, "A-B-"},  // finding the marker itself ends
       {"A", zero, "BAB", 255, "B" + zero + "B"},          // a replacement holding code 0 ends
