@@ -19,14 +19,10 @@ String StrArg() {
   GetP();
   return PStr;
 }
-void EndOfList() {
-  GetP();
-}
+void EndOfList() { GetP(); }
 
 // A name of the game's directory.
-String InGame(const String& name) {
-  return SysDir + name;
-}
+String InGame(const String& name) { return SysDir + name; }
 
 // A drive argument: a text stands for its first character's letter ('c' and
 // 'C' are 3, the character before 'A' is 0), a number is used unchanged.
@@ -112,8 +108,9 @@ void DoGetDirList(int selector) {
   for (int r = dos::FindFirst(mask.view(), dos::kAnyFile, rec); r == dos::kOk;
        r = dos::FindNext(rec)) {
     const bool isDir = (rec.Attr & dos::kDirectory) != 0;
-    const bool keep = selector == 1 ? isDir && !(rec.Name.length() > 0 && rec.Name.at(1) == '.')
-                                    : !isDir && !(rec.Attr & dos::kVolumeId);
+    const bool keep = selector == 1
+                          ? isDir && !(rec.Name.length() > 0 && rec.Name.at(1) == '.')
+                          : !isDir && !(rec.Attr & dos::kVolumeId);
     if (!keep) continue;
     PutString(slot, String(rec.Name));
     slot = wrap::Add(slot, 1);
@@ -166,11 +163,7 @@ void DiskSpaceCommand(bool total) {
 }
 }  // namespace
 
-void DoDiskSize(int) {
-  DiskSpaceCommand(true);
-}
-void DoDiskFree(int) {
-  DiskSpaceCommand(false);
-}
+void DoDiskSize(int) { DiskSpaceCommand(true); }
+void DoDiskFree(int) { DiskSpaceCommand(false); }
 
 }  // namespace vxrun

@@ -27,9 +27,7 @@ String StrArg() {
   GetP();
   return PStr;
 }
-void EndOfList() {
-  GetP();
-}
+void EndOfList() { GetP(); }
 
 // Moves the current data file for a text transfer. There is no report of
 // its own in the transfer; a missing file or a negative position would
@@ -51,8 +49,7 @@ bool PositionMain(std::string_view where, Longint position) {
 std::vector<Byte> ReadUpTo(Longint n) {
   std::vector<Byte> buf(static_cast<std::size_t>(std::max<Longint>(n, 0)));
   std::uint32_t got = 0;
-  if (!buf.empty())
-    dos::Read(MainFile.handle, buf.data(), static_cast<std::uint32_t>(buf.size()), got);
+  if (!buf.empty()) dos::Read(MainFile.handle, buf.data(), static_cast<std::uint32_t>(buf.size()), got);
   buf.resize(got);
   return buf;
 }

@@ -25,14 +25,10 @@ String StrArg() {
   GetP();
   return PStr;
 }
-void EndOfList() {
-  GetP();
-}
+void EndOfList() { GetP(); }
 
 // Numeric arguments narrowed to the 16 bits their operation takes.
-Word WordArg() {
-  return static_cast<Word>(NumArg());
-}
+Word WordArg() { return static_cast<Word>(NumArg()); }
 
 }  // namespace
 

@@ -22,9 +22,7 @@ std::string Num(int command, const std::string& args) {
 std::string Txt(int command, const std::string& args) {
   return "\x0F" + std::to_string(command) + std::string(1, '\0') + "(" + args + ")";
 }
-std::string Lit(const std::string& s) {
-  return "\"" + s + "\"";
-}
+std::string Lit(const std::string& s) { return "\"" + s + "\""; }
 
 class GameFileTest : public EngineTest {
  protected:
@@ -124,7 +122,7 @@ TEST_F(GameFileTest, SearchFile) {
   Statements({Num(55, Lit("S.DAT"))});
   EXPECT_EQ(NumOf(Num(106, "0,-1," + Lit("AAB"))), -2147483647);  // the third A resets
   EXPECT_EQ(NumOf(Num(106, "0,-1," + Lit("AB") + ",0")), 6);
-  EXPECT_EQ(NumOf(Num(106, "0,-1," + Lit("ZQ"))), 3009);           // across a block boundary
+  EXPECT_EQ(NumOf(Num(106, "0,-1," + Lit("ZQ"))), 3009);  // across a block boundary
   EXPECT_EQ(NumOf(Num(106, "0,3010," + Lit("ZQ"))), -2147483647);  // only bytes before end
   EXPECT_EQ(NumOf(Num(106, "5000,-1," + Lit("A"))), -2147483647);  // start beyond the size
   EXPECT_EQ(NumOf(Num(106, "2,-1")), 2);                           // empty pattern
@@ -191,8 +189,7 @@ TEST_F(GameFileTest, FieldFileTableSharesByName) {
 }
 
 TEST_F(GameFileTest, DirectoryCommands) {
-  for (const char* n : {"A.SAV", "B.SAV", "C.SAV", "X.TXT"})
-    DosDrives::Put(std::string("C:\\") + n, n);
+  for (const char* n : {"A.SAV", "B.SAV", "C.SAV", "X.TXT"}) DosDrives::Put(std::string("C:\\") + n, n);
   DosDrives::Dir("C:\\SUB");
   DosDrives::Put("C:\\SUB\\IN.SAV", "in");
   EXPECT_EQ(NumOf(Num(70, "$(10)," + Lit("*.SAV"))), 3);
