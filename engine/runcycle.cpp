@@ -5,9 +5,9 @@
 #include "common/random.h"
 #include "config/config.h"
 #include "engine/cmd_system.h"
-#include "engine/gamefiles.h"
 #include "engine/errors.h"
 #include "engine/expr.h"
+#include "engine/gamefiles.h"
 #include "engine/program.h"
 #include "engine/run.h"
 #include "engine/statements.h"
@@ -15,6 +15,8 @@
 #include "platform/dos.h"
 #include "platform/kit.h"
 #include "platform/speaker.h"
+#include "toolkit/dialog.h"
+#include "toolkit/draw.h"
 
 namespace vxrun {
 
@@ -45,6 +47,7 @@ void StartRun() {
   AllocateStores();
   CurrentProg = "";
   vxconst::GetDriveTypes();
+  vxbutton::InitDialog();
 }
 
 void StopRun() {
@@ -114,19 +117,18 @@ void RunProcedure(Word P) {
 
 void RunProgram() {
   if (!ProgramAvail) return;
+  if (platform::kit::GraphicsOpen()) {
+    // The background picture is drawn into the background buffer, which
+    // then becomes the screen behind the script's output.
+    platform::kit::HideCursor();
+    vxbutton::ClearScreen();
+    platform::kit::ShowCursor();
+  }
   BeforeRun();
   while (!QuitDef) DoIt(GetByte());
   QuitDef = false;
   if (!UserQuit) HandlePage();
   AfterRun(true);
-}
-
-void DoEnhance(std::string_view Name, std::string_view Title) {
-  const std::string file = std::string(Name) + ".DEF";
-  Byte attr = 0;
-  if (platform::dos::GetAttributes(file, attr) != platform::dos::kOk) return;
-  LoadProgram(file, Title);
-  RunProgram();
 }
 
 }  // namespace vxrun
