@@ -43,10 +43,20 @@ constexpr std::string_view kDefaultInputAllowed =
     " \\+-.!@#$%^&*()_={}[]|<>,?~`':;0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 static_assert(kDefaultInputAllowed.size() == 67);
 
+// Statements the exit procedure may still run once the program has been
+// asked to end: it runs as at every end of a run, but one that waits for
+// input that never comes cannot hold the program.
+constexpr long kExitGrace = 100000;
+long ExitGrace = 0;
+
 }  // namespace
 
 bool StopRequested() {
   if (platform::kit::QuitRequested() == platform::kit::QuitReason::None) return false;
+  if (ExitGrace > 0) {
+    --ExitGrace;
+    return false;
+  }
   // The program is ending as EXIT does (window closed, event script used
   // up): the run stops and skips its pages, and closes normally.
   QuitDef = true;
@@ -118,7 +128,9 @@ void HandleProgramExitProc() {
   // The exit procedure runs also after QUIT or an error.
   const Boolean held = QuitDef;
   QuitDef = false;
+  ExitGrace = kExitGrace;
   HandleCall(ProgramExit);
+  ExitGrace = 0;
   QuitDef = held;
 }
 

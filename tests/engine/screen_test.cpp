@@ -72,12 +72,17 @@ TEST_F(ScreenTest, EnhanceRunsTheDefinitionAndRestoresTheMenuScreen) {
 }
 
 TEST_F(ScreenTest, AUsedUpEventScriptStopsARunawayLoop) {
-  // MARK 1: #(1) := #(1) + 1; #(2) := KEYPRESSED; GOTO 1. The script is
-  // used up at the first poll, and the run ends normally.
+  // PROGRAMEXIT 5; MARK 1: #(1) := #(1) + 1; #(2) := KEYPRESSED; GOTO 1.
+  // The script is used up at the first poll, and the run ends normally: the
+  // exit procedure runs, and its own endless loop is stopped too.
   Script("wait 1\n");
   ProgramAvail = true;
   PROG->fill(0);
   const Tokens t = Tokens()
+                       .cmd(cmd::PROGRAMEXIT)
+                       .raw({tok::ProcRefSeparator})
+                       .s("5")
+                       .end()
                        .kw(tok::kw::MARK, 1)
                        .s("#(1)~#(1)+1")
                        .end()
@@ -85,14 +90,26 @@ TEST_F(ScreenTest, AUsedUpEventScriptStopsARunawayLoop) {
                        .cmd(cmd::KEYPRESSED)
                        .s("()")
                        .end()
-                       .kw(tok::kw::GOTO, 1);
+                       .kw(tok::kw::GOTO, 1)
+                       .kw(tok::kw::PROC, 5)
+                       .s("#(3)~7")
+                       .end()
+                       .kw(tok::kw::MARK, 2)
+                       .s("#(4)~#(4)+1")
+                       .end()
+                       .kw(tok::kw::GOTO, 2)
+                       .kw(tok::kw::ENDPROC);
   for (std::size_t i = 0; i < t.bytes().size(); ++i) (*PROG)[i + 1] = t.bytes()[i];
   (*PROG)[t.bytes().size() + 1] = tok::EndOfProgram;
   ScanProgram();
   SetNum(1, 0);
+  SetNum(3, 0);
+  SetNum(4, 0);
   RunProgram();
   EXPECT_NE(kit::QuitRequested(), kit::QuitReason::None);
   EXPECT_GT(GetNum(1), 0);
+  EXPECT_EQ(GetNum(3), 7);
+  EXPECT_GT(GetNum(4), 1000);
   EXPECT_FALSE(QuitDef);
   EXPECT_EQ(ErrorString.str(), "");
 }
