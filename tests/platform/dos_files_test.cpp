@@ -77,6 +77,18 @@ TEST_F(DosFiles, SymbolicLinkLeadingOutsideCountsAsMissing) {
   EXPECT_EQ(tree.read("outside/secret.txt"), "secret");
 }
 
+TEST_F(DosFiles, SameFileSeesThroughSpellingsLinksAndDrives) {
+  ASSERT_EQ(symlink(tree.path("drive/Games").c_str(), tree.path("drive/inside").c_str()), 0);
+  dostest::Map({dostest::Hd('C', tree.path("drive")), dostest::Hd('G', tree.path("drive/Games"))},
+               tree.path("drive"));
+  EXPECT_TRUE(dos::SameFile("GAMES\\SAVE1.DAT", "c:\\games\\.\\save1.dat"));
+  EXPECT_TRUE(dos::SameFile("GAMES\\SAVE1.DAT", "INSIDE\\SAVE1.DAT"));
+  EXPECT_TRUE(dos::SameFile("GAMES\\SAVE1.DAT", "G:\\SAVE1.DAT"));
+  EXPECT_TRUE(dos::SameFile("G:\\", "C:\\GAMES"));
+  EXPECT_FALSE(dos::SameFile("GAMES\\SAVE1.DAT", "README.TXT"));
+  EXPECT_FALSE(dos::SameFile("GAMES\\NOSUCH.DAT", "GAMES\\NOSUCH.DAT"));
+}
+
 TEST_F(DosFiles, NewNamesAreCreatedInCapitals) {
   ASSERT_EQ(dos::WriteFile("games\\new.sav", "x", 1), dos::kOk);
   EXPECT_EQ(tree.read("drive/Games/NEW.SAV"), "x");
