@@ -19,6 +19,9 @@ void HandleIdentifier(Longint C);
 void HandleCall(Longint C);
 
 void StartRun();
+// True, and the run stopped, once the program has been asked to end (the
+// window closed, the event script used up). Every statement loop asks.
+bool StopRequested();
 void StopRun();
 void BeforeRun();
 void AfterRun(bool b);

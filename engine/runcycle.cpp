@@ -1,20 +1,24 @@
 // Engine start-up and shut-down, and the framing of every run.
-#include <cstring>
 
 #include "common/drives.h"
 #include "common/random.h"
 #include "config/config.h"
 #include "engine/cmd_system.h"
-#include "engine/gamefiles.h"
+#include "engine/errorbox.h"
 #include "engine/errors.h"
 #include "engine/expr.h"
+#include "engine/gamefiles.h"
 #include "engine/program.h"
 #include "engine/run.h"
 #include "engine/statements.h"
 #include "engine/vars.h"
+#include "images/vxbgp.h"
 #include "platform/dos.h"
 #include "platform/kit.h"
 #include "platform/speaker.h"
+#include "toolkit/dialog.h"
+#include "toolkit/draw.h"
+#include "toolkit/message.h"
 
 namespace vxrun {
 
@@ -41,10 +45,23 @@ static_assert(kDefaultInputAllowed.size() == 67);
 
 }  // namespace
 
+bool StopRequested() {
+  if (platform::kit::QuitRequested() == platform::kit::QuitReason::None) return false;
+  // The program is ending as EXIT does (window closed, event script used
+  // up): the run stops and skips its pages, and closes normally.
+  QuitDef = true;
+  UserQuit = true;
+  return true;
+}
+
 void StartRun() {
   AllocateStores();
   CurrentProg = "";
   vxconst::GetDriveTypes();
+  vxbutton::InitDialog();
+  if (!ShowMessageLines) ShowMessageLines = &MessageBoxLines;
+  // An input box a script opens gives up once the run has to stop.
+  vxbutton::InputStopRequested = [] { return QuitDef || StopRequested(); };
 }
 
 void StopRun() {
@@ -114,19 +131,19 @@ void RunProcedure(Word P) {
 
 void RunProgram() {
   if (!ProgramAvail) return;
+  if (platform::kit::GraphicsOpen()) {
+    // The background picture is drawn into the background buffer, which
+    // then becomes the screen behind the script's output.
+    vxbgp::LoadBGP(DEFHeader.BGP.view());
+    platform::kit::HideCursor();
+    vxbutton::ClearScreen();
+    platform::kit::ShowCursor();
+  }
   BeforeRun();
-  while (!QuitDef) DoIt(GetByte());
+  while (!QuitDef && !StopRequested()) DoIt(GetByte());
   QuitDef = false;
   if (!UserQuit) HandlePage();
   AfterRun(true);
-}
-
-void DoEnhance(std::string_view Name, std::string_view Title) {
-  const std::string file = std::string(Name) + ".DEF";
-  Byte attr = 0;
-  if (platform::dos::GetAttributes(file, attr) != platform::dos::kOk) return;
-  LoadProgram(file, Title);
-  RunProgram();
 }
 
 }  // namespace vxrun

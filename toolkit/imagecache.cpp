@@ -79,6 +79,7 @@ Integer GetImagePtrNumber(const void* Ptr) {
 }
 
 void* GetImage(std::string_view fn) {
+  if (Images == nullptr) return nullptr;  // outside graphics mode
   const Str30 key(fn);
   const String F = QualifyPicName(key);
   if (!FileThere(F)) return nullptr;

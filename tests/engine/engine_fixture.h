@@ -4,12 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <initializer_list>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "common/errorlog.h"
+#include "engine/errorbox.h"
 #include "engine/vxrun.h"
+#include "platform/dos.h"
+#include "platform/kit.h"
 
 namespace vxtest {
 
@@ -41,6 +49,8 @@ class Tokens {
 class EngineTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    vxconst::CloseErrorLog();  // a writer left open by an earlier test
+    platform::kit::ResetForTests(platform::kit::Backend::Headless);  // no quit pending
     vxrun::AllocateStores();
     messages.clear();
     Recorder() = &messages;
@@ -95,6 +105,42 @@ class EngineTest : public ::testing::Test {
 
   std::vector<std::vector<std::string>> messages;  // boxes shown, line by line
   vxrun::LocalVarsType locals;
+};
+
+// A temporary host directory mapped as drive C:, which is also the DOS
+// current directory.
+class DriveC {
+ public:
+  DriveC() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "vxengine-XXXXXX").string();
+    if (!mkdtemp(tmpl.data())) ADD_FAILURE() << "mkdtemp failed";
+    root_ = tmpl;
+    std::string error;
+    platform::dos::Drive c;
+    c.letter = 'C';
+    c.hostRoot = root_;
+    if (!platform::dos::SetDrives({c}, root_, error)) ADD_FAILURE() << error;
+  }
+  ~DriveC() {
+    vxconst::CloseErrorLog();
+    std::error_code ec;
+    std::filesystem::remove_all(root_, ec);
+  }
+  DriveC(const DriveC&) = delete;
+  DriveC& operator=(const DriveC&) = delete;
+
+  std::string host(std::string_view name) const { return root_ + "/" + std::string(name); }
+  std::string read(std::string_view name) const {
+    std::ifstream f(host(name), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+  }
+  void write(std::string_view name, const std::string& data) const {
+    std::ofstream f(host(name), std::ios::binary);
+    f << data;
+  }
+
+ private:
+  std::string root_;
 };
 
 }  // namespace vxtest

@@ -342,3 +342,27 @@ TEST(PcxFileName, CutAt79AndAtANulByte) {
   EXPECT_EQ(PcxFileName(std::string(100, 'A')).size(), 79u);
   EXPECT_EQ(PcxFileName(std::string_view("AB\0CD", 5)), "AB");
 }
+
+TEST_F(PcxLab, DamagedFilesNeverDrawOutsideDest) {
+  std::vector<Byte> px(40 * 30);
+  for (std::size_t i = 0; i < px.size(); ++i) px[i] = static_cast<Byte>(i * 13 % 251);
+  const std::vector<Byte> good = EncodePicture8(px.data(), 40, 30, nullptr);
+  const kit::rect dest{100, 100, 129, 119};
+  std::mt19937 rng(1234);
+  for (int round = 0; round < 300; ++round) {
+    std::vector<Byte> f = good;
+    for (int k = 0; k < 1 + round % 4; ++k)  // header fields as often as data
+      f[rng() % (k % 2 ? f.size() : std::size_t{kHeadSize})] = static_cast<Byte>(rng());
+    if (round % 3 == 0) f.resize(rng() % f.size());
+    pictest::FillPort(screen_, kBack);
+    const Integer r = GetPCX(f.data(), f.size(), nullptr, &dest);
+    EXPECT_TRUE(r == 0 || r == 1);
+    for (int y = 0; y < 480; ++y)
+      for (int x = 0; x < 640; ++x) {
+        const bool inDest = x >= 100 && x <= 129 && y >= 100 && y <= 119;
+        if (!inDest) {
+          ASSERT_EQ(pictest::Pixel(screen_, x, y), kBack) << "round " << round;
+        }
+      }
+  }
+}

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 using namespace vxbgp;
 
 namespace {
@@ -191,4 +193,24 @@ TEST(RL4File, TileNeedsATileableFirstBlock) {
   f = WriteRL4(kKindFull, nullptr, {});
   EXPECT_TRUE(ParseRL4(f.data(), f.size(), 32, p));
   EXPECT_TRUE(p.blocks.empty());
+}
+
+// Whatever the damage, every block handed on holds exactly the pixels its
+// image header promises (the drawing relies on it).
+TEST(RL4File, DamagedFilesOnlyGiveWholeBlocks) {
+  const std::array<Word, 48> pal = SomePalette();
+  const std::vector<Byte> good =
+      WriteRL4(kKindFull, &pal, {Block(0, 0, 30, 20, 0), Block(50, 60, 17, 9, 2)}, Comp_RLE4);
+  std::mt19937 rng(99);
+  for (int round = 0; round < 500; ++round) {
+    std::vector<Byte> f = good;
+    for (int k = 0; k < 1 + round % 3; ++k) f[rng() % f.size()] = static_cast<Byte>(rng());
+    if (round % 4 == 0) f.resize(rng() % f.size());
+    RL4Picture p;
+    ParseRL4(f.data(), f.size(), 32, p);
+    for (const RL4Block& b : p.blocks) {
+      ASSERT_EQ(b.pixels.size(), std::size_t{b.head.imRowBytes} * b.head.imHeight) << round;
+      ASSERT_GE(b.head.imRowBytes, b.head.imWidth) << round;
+    }
+  }
 }

@@ -83,6 +83,10 @@ TEST_F(ImageCache, OneNameSharesOneSlotUntilItsLastUserLetsGo) {
   FreeImage(nullptr);
   FreeImage(a);
   EXPECT_EQ(GetImagePtrNumber(&other), -1);
+  // Outside graphics mode there is no table to load into.
+  DoneImageCache();
+  EXPECT_EQ(GetImage("ICON.PCC"), nullptr);
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "ERROR.LOG"));
 }
 
 TEST_F(ImageCache, KeyIsTheNamePassedInCutTo30) {
