@@ -140,6 +140,22 @@ TEST_F(DosFiles, HandlesReadWriteSeekTruncate) {
   EXPECT_EQ(dos::Write(99, buf, 1, done), dos::kInvalidHandle);
 }
 
+TEST_F(DosFiles, HandlesRunOutAndAreReused) {
+  std::vector<int> handles;
+  int h = -1, err;
+  while ((err = dos::Open("README.TXT", dos::OpenMode::Read, h)) == dos::kOk &&
+         handles.size() < 1000)
+    handles.push_back(h);
+  EXPECT_EQ(err, dos::kTooManyOpenFiles);
+  EXPECT_GE(handles.size(), 20u);  // DOS's FILES=20 at the least
+  ASSERT_LT(handles.size(), 1000u);
+  const int freed = handles[3];
+  ASSERT_EQ(dos::Close(freed), dos::kOk);
+  ASSERT_EQ(dos::Open("README.TXT", dos::OpenMode::Read, h), dos::kOk);
+  EXPECT_EQ(h, freed);  // the lowest free number, as DOS gives it
+  for (int x : handles) dos::Close(x);
+}
+
 TEST_F(DosFiles, HandleModesRefuseTheOtherDirection) {
   int r, w;
   std::uint32_t done;
