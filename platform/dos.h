@@ -134,6 +134,10 @@ int MkDir(std::string_view path);
 // is, or holds, some drive's current directory.
 int RmDir(std::string_view path);
 int GetAttributes(std::string_view path, Byte& attr);
+// True when both paths name one existing file or directory, however they
+// reach it (different spellings, links within a drive, two drives mapped
+// onto one host directory). A copy onto itself would otherwise truncate it.
+bool SameFile(std::string_view a, std::string_view b);
 // File time and date in DOS packed form.
 int GetFileTime(std::string_view path, Word& time, Word& date);
 

@@ -310,6 +310,24 @@ int GetAttributes(std::string_view path, Byte& attr) {
   return kOk;
 }
 
+bool SameFile(std::string_view a, std::string_view b) {
+  auto hostOf = [](std::string_view path, std::string& host) {
+    Target t;
+    if (Locate(path, t)) return false;
+    if (t.r.name.empty()) {
+      host = t.r.hostDir;
+      return true;
+    }
+    if (!t.entry) return false;
+    host = detail::JoinHost(t.r.hostDir, t.entry->host);
+    return true;
+  };
+  std::string ha, hb;
+  struct stat sa, sb;
+  return hostOf(a, ha) && hostOf(b, hb) && stat(ha.c_str(), &sa) == 0 &&
+         stat(hb.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
 int GetFileTime(std::string_view path, Word& time, Word& date) {
   time = date = 0;
   Target t;
