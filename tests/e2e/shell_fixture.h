@@ -120,11 +120,11 @@ class ShellTest : public ::testing::Test {
     Write("/GAMES/" + dir + "/GAME.EXE", "MZ");
     Write("DEF/" + name + ".DEF", DefBytes(title, h, program));
   }
-  // A one-colour square picture (an icon), 22 by 22.
-  void Icon(const std::string& rel, Byte color) const {
-    std::vector<Byte> px(22 * 22, color);
+  // A one-colour picture (an icon), 22 by 22 unless told.
+  void Icon(const std::string& rel, Byte color, int w = 22, int h = 22) const {
+    std::vector<Byte> px(static_cast<std::size_t>(w * h), color);
     std::vector<Byte> pal(768, 0);
-    const std::vector<Byte> f = pcxlab::EncodePicture8(px.data(), 22, 22, pal.data());
+    const std::vector<Byte> f = pcxlab::EncodePicture8(px.data(), w, h, pal.data());
     Write(rel, std::string(f.begin(), f.end()));
   }
 
