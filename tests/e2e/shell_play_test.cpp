@@ -82,9 +82,9 @@ TEST_F(PlayTest, AUtilityDefinitionIsEnhancedAndVorlixStays) {
   vxrun::DEFHeaderT h;
   h.Flags = 2;
   Write("DEF/UTIL.DEF", DefBytes("Utility", h, MkdirStatement("UTILRAN")));
-  // PLAY did not end Vorlix: EXIT did.
-  const RunResult r = Run("key ALT+P\nkey ALT+X\n");
-  EXPECT_EQ(r.code, 0) << r.err;
+  // Vorlix stays after PLAY, so the script runs out (exit code 3).
+  const RunResult r = Run("key ALT+P\n");
+  EXPECT_EQ(r.code, 3) << r.err;
   EXPECT_TRUE(Exists("UTILRAN"));  // a utility works in Vorlix's own directory
   EXPECT_FALSE(Exists("RUNPROG.BAT"));
 }
