@@ -62,8 +62,9 @@ bool AddDef(std::string_view T) {
     return false;
   }
   vxrun::DEFHeader = header;
+  // The bytes that stand for quotes are kept, so that a title may end in one.
   int n = vxrun::kTitleSize;
-  while (n > 0 && title[n - 1] < 32) --n;
+  while (n > 0 && title[n - 1] < 30) --n;
   std::string text(reinterpret_cast<const char*>(title), static_cast<std::size_t>(n));
   for (char& c : text) {
     if (c == 31) c = '"';

@@ -45,19 +45,20 @@ class ListTest : public ShellTest {
 };
 
 TEST_F(ListTest, TheListIsSortedWithQuoteBytesShownAndDamagedFilesLeftOut) {
-  Defs({"Zeta", "alpha", std::string("Bob\x1es Game"), std::string("A \x1fQuoted\x1f One"),
+  Defs({"Zeta", "alpha", std::string("Bob\x1es Game"), std::string("A \x1fQuoted\x1f One"), std::string("Ends in \x1fquotes\x1f"),
         std::string("Trailing\x01\x02")});
   Write("DEF/BROKEN.DEF", "too short for a header");
   Write("EXTRA.DOC", "  My Tool  \r\nC:\\TOOLS\\TOOL.EXE\r\n\r\nC:\\NOTHING.EXE\r\n");
   const RunResult r = Run("key ALT+X\n");
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(CachedTitles(Read("VX2.TMP")),
-            (std::vector<std::string>{"A \"Quoted\" One", "Bob's Game", "My Tool", "Trailing",
+            (std::vector<std::string>{"A \"Quoted\" One", "Bob's Game", "Ends in \"quotes\"",
+                                      "My Tool", "Trailing",
                                       "Zeta", "alpha"}));
   EXPECT_NE(Read("ERROR.LOG").find("DEF\\BROKEN.DEF"), std::string::npos);
   // An entry of EXTRA.DOC has no file name and no flags.
   const std::string cache = Read("VX2.TMP");
-  EXPECT_EQ(cache.substr(2 + 2 * 60 + 46, 14), std::string(14, '\0'));
+  EXPECT_EQ(cache.substr(2 + 3 * 60 + 46, 14), std::string(14, '\0'));
 }
 
 TEST_F(ListTest, TheCacheIsReadOnLaterStartsAndDamagedOnesAreRebuilt) {
