@@ -79,7 +79,7 @@ void DoRandomSeed(int) {
   Args a;
   const Longint seed = a.Num();
   a.End();
-  vxconst::RandSeed = seed;
+  vxconst::RandomSeed(seed);
 }
 
 void DoValue(int) {
@@ -134,7 +134,8 @@ void DoDec2Str(int) {
   const Longint n = a.Num();
   const Longint base = a.Num();
   a.End();
-  if (base < 2 || base > 36) DefError("Dec2Str", "Number Base Out Of Range: " + vxconst::Stri(base));
+  if (base < 2 || base > 36)
+    DefError("Dec2Str", "Number Base Out Of Range: " + vxconst::Stri(base));
   ReturnStr(numbase::Dec2Str(n, base));
 }
 

@@ -21,10 +21,14 @@ int Usage() {
 
 const char* KindName(dos::DriveKind k) {
   switch (k) {
-    case dos::DriveKind::HD: return "hd";
-    case dos::DriveKind::CD: return "cd";
-    case dos::DriveKind::Floppy: return "floppy";
-    default: return "none";
+    case dos::DriveKind::HD:
+      return "hd";
+    case dos::DriveKind::CD:
+      return "cd";
+    case dos::DriveKind::Floppy:
+      return "floppy";
+    default:
+      return "none";
   }
 }
 
@@ -61,7 +65,8 @@ int ListDir(const std::string& pattern, const char* attrText) {
     err = dos::FindNext(rec);
   }
   switch (err) {
-    case dos::kNoMoreFiles: return 0;
+    case dos::kNoMoreFiles:
+      return 0;
     case dos::kPathNotFound:
       std::fprintf(stderr, "vxdos: %s: path not found\n", pattern.c_str());
       return 1;

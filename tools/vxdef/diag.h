@@ -1,0 +1,38 @@
+// Source positions and the diagnostics the compiler collects. Every message
+// carries the file, line and column it is about, so the tool can print
+// FILE:LINE:COL: message for each one.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace vxdef {
+
+struct SrcPos {
+  std::string file;
+  int line = 0;
+  int col = 0;
+};
+
+struct Diagnostic {
+  SrcPos pos;
+  bool error = true;  // false: a warning, the definition is still written
+  std::string text;
+};
+
+class Diagnostics {
+ public:
+  void Error(const SrcPos& p, std::string text) { list_.push_back({p, true, std::move(text)}); }
+  void Warning(const SrcPos& p, std::string text) {
+    list_.push_back({p, false, std::move(text)});
+  }
+  bool HasErrors() const;
+  const std::vector<Diagnostic>& List() const { return list_; }
+  // One line per message: FILE:LINE:COL: error: text (or warning: text).
+  std::string Format() const;
+
+ private:
+  std::vector<Diagnostic> list_;
+};
+
+}  // namespace vxdef

@@ -1,0 +1,87 @@
+// vxdef: compiles definition sources into definition files and lists
+// definition files.
+//   vxdef build SRC [-o NAME.DEF]
+//   vxdef dump NAME.DEF
+//   vxdef run NAME.DEF
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tools/vxdef/compiler.h"
+#include "tools/vxdef/disasm.h"
+#include "tools/vxdef/hostfiles.h"
+
+namespace {
+
+int Usage() {
+  std::fputs(
+      "usage: vxdef build SRC [-o NAME.DEF]   compile a definition source\n"
+      "       vxdef dump NAME.DEF             list a definition file\n"
+      "       vxdef run NAME.DEF              run a definition (not available yet)\n",
+      stderr);
+  return 2;
+}
+
+std::string DefaultOutput(const std::string& src) {
+  std::string base = src;
+  const auto slash = base.find_last_of('/');
+  const auto dot = base.find_last_of('.');
+  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) base.erase(dot);
+  return base + ".DEF";
+}
+
+int Build(const std::vector<std::string>& args) {
+  std::string src, out;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "-o" && i + 1 < args.size()) {
+      out = args[++i];
+    } else if (src.empty() && !args[i].empty() && args[i][0] != '-') {
+      src = args[i];
+    } else {
+      return Usage();
+    }
+  }
+  if (src.empty()) return Usage();
+  if (out.empty()) out = DefaultOutput(src);
+  std::string text;
+  if (!vxdef::ReadHostFile(src, text)) {
+    std::fprintf(stderr, "vxdef: cannot read %s\n", src.c_str());
+    return 1;
+  }
+  const vxdef::Compiled c = vxdef::Compile(src, text, vxdef::ReadHostFile);
+  std::fputs(c.diag.Format().c_str(), stderr);
+  if (c.diag.HasErrors()) return 1;
+  if (!vxdef::WriteHostFile(out, vxdef::DefFileBytes(c))) {
+    std::fprintf(stderr, "vxdef: cannot write %s\n", out.c_str());
+    return 1;
+  }
+  return 0;
+}
+
+int Dump(const std::vector<std::string>& args) {
+  if (args.size() != 1) return Usage();
+  std::string bytes;
+  if (!vxdef::ReadHostFile(args[0], bytes)) {
+    std::fprintf(stderr, "vxdef: cannot read %s\n", args[0].c_str());
+    return 1;
+  }
+  const vxdef::Listing l = vxdef::Disassemble(std::vector<Byte>(bytes.begin(), bytes.end()));
+  std::fputs(l.text.c_str(), stdout);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return Usage();
+  const std::string cmd = argv[1];
+  const std::vector<std::string> args(argv + 2, argv + argc);
+  if (cmd == "build") return Build(args);
+  if (cmd == "dump") return Dump(args);
+  if (cmd == "run") {
+    if (args.size() != 1) return Usage();
+    std::fputs("vxdef: 'run' is not available yet\n", stderr);
+    return 1;
+  }
+  return Usage();
+}

@@ -1,0 +1,602 @@
+#include "tools/vxdef/parser.h"
+
+#include <set>
+
+#include "tools/vxdef/lexer.h"
+
+namespace vxdef {
+namespace {
+
+const std::set<std::string> kHeaderWords = {"TITLE",     "PROGRAM",   "RUNPROGRAM", "DEFAULTDIR",
+                                            "LASTDIR",   "UNIQUE",    "PARAMETERS", "SOURCEVER",
+                                            "TOKENIZERVER", "BGP",    "DEVELOPER",  "FLAGS"};
+const std::set<std::string> kRawKeywords = {"CASE", "ENDCASE", "IS", "R_IF_R", "R_PAGE_R"};
+const std::set<std::string> kBlockCommands = {"FIELD", "LIST", "FREEFIELD", "FREELIST"};
+
+class Parser {
+ public:
+  Parser(std::vector<Token> toks, const SourceReader& reader, Diagnostics& diag, std::string file)
+      : t_(std::move(toks)), reader_(reader), diag_(diag) {
+    included_.insert(file);
+  }
+
+  std::vector<Stmt> Program() {
+    std::vector<Stmt> out;
+    std::string end = Block(out, {}, 0);
+    return out;
+  }
+
+ private:
+  const Token& Cur() const { return t_[i_]; }
+  const Token& Peek(int n = 1) const { return t_[std::min(i_ + n, t_.size() - 1)]; }
+  void Next() {
+    if (i_ + 1 < t_.size()) ++i_;
+  }
+  bool IsSym(const std::string& s) const { return Cur().kind == Tok::Sym && Cur().text == s; }
+  bool IsWord(const std::string& w) const { return Cur().kind == Tok::Word && Cur().text == w; }
+  bool AtLineEnd() const { return Cur().kind == Tok::Newline || Cur().kind == Tok::End; }
+
+  void Expect(const std::string& sym) {
+    if (IsSym(sym)) {
+      Next();
+      return;
+    }
+    Err("expected '" + sym + "'");
+  }
+  void Err(const std::string& text) { diag_.Error(Cur().pos, text + Found()); }
+  std::string Found() const {
+    switch (Cur().kind) {
+      case Tok::Newline:
+      case Tok::End:
+        return " at the end of the line";
+      case Tok::Word:
+        return ", found '" + Cur().raw + "'";
+      case Tok::Number:
+        return ", found " + Cur().text;
+      case Tok::Text:
+        return ", found a text";
+      case Tok::Sym:
+        return ", found '" + Cur().text + "'";
+    }
+    return "";
+  }
+  // Skips the rest of a line after a fault, so that one fault gives one message.
+  void SkipLine() {
+    while (!AtLineEnd()) Next();
+  }
+  void EndLine() {
+    if (!AtLineEnd()) {
+      Err("expected the end of the line");
+      SkipLine();
+    }
+  }
+
+  // Reads statements up to one of the closing words; returns the word found
+  // ("" at the end of the source). depth counts open blocks.
+  std::string Block(std::vector<Stmt>& out, const std::set<std::string>& closers, int depth) {
+    for (;;) {
+      while (Cur().kind == Tok::Newline) Next();
+      if (Cur().kind == Tok::End) return "";
+      if (Cur().kind == Tok::Word && closers.count(Cur().text)) return Cur().text;
+      Statement(out, depth);
+      if (Cur().kind == Tok::Newline) Next();
+    }
+  }
+
+  void ClosedBlock(Stmt& s, const std::set<std::string>& closers, const std::string& what, int depth) {
+    Next();  // the opening line ends here
+    std::string end = Block(s.body, closers, depth + 1);
+    if (end.empty()) {
+      diag_.Error(s.pos, what + " without " + *closers.begin());
+      return;
+    }
+    s.endPos = Cur().pos;
+    s.name2 = end;
+    Next();
+  }
+
+  std::int64_t ConstNumber(SrcPos& pos) {
+    pos = Cur().pos;
+    bool neg = false;
+    if (IsSym("-")) {
+      neg = true;
+      Next();
+    }
+    if (Cur().kind != Tok::Number) {
+      Err("expected a number");
+      return 0;
+    }
+    std::int64_t v = Cur().num;
+    if (Cur().overflow && !(neg && v == 0x80000000LL)) diag_.Error(Cur().pos, "number too large");
+    Next();
+    return neg ? -v : v;
+  }
+
+  void Statement(std::vector<Stmt>& out, int depth) {
+    Stmt s;
+    s.pos = Cur().pos;
+    const Token& tk = Cur();
+    if (tk.kind == Tok::Sym && (tk.text == "#" || tk.text == "$" || tk.text == "@" || tk.text == "`")) {
+      s.kind = Stmt::Assign;
+      s.target = Primary();
+      AssignRest(s);
+      out.push_back(std::move(s));
+      return;
+    }
+    if (tk.kind != Tok::Word) {
+      Err("expected a statement");
+      SkipLine();
+      return;
+    }
+    const std::string w = tk.text;
+    s.raw = tk.raw;
+    if (kHeaderWords.count(w)) {
+      if (depth > 0) diag_.Error(s.pos, w + " belongs at the top of the source, outside blocks");
+      s.kind = Stmt::Header;
+      s.name = w;
+      Next();
+      if (w == "FLAGS") {
+        for (;;) {
+          if (Cur().kind == Tok::Word || Cur().kind == Tok::Number) {
+            s.flags.push_back({Cur().kind == Tok::Word ? Cur().text : Cur().text, Cur().pos});
+            Next();
+          } else {
+            Err("expected a flag name or number");
+            SkipLine();
+            break;
+          }
+          if (IsSym(",") || IsSym("+") || IsSym("|")) {
+            Next();
+            continue;
+          }
+          break;
+        }
+      } else if (w == "DEVELOPER") {
+        s.number = ConstNumber(s.numberPos);
+      } else {
+        if (Cur().kind != Tok::Text) {
+          Err("expected a quoted text");
+          SkipLine();
+          return;
+        }
+        s.value.kind = Expr::Text;
+        s.value.text = Cur().text;
+        s.value.pos = Cur().pos;
+        Next();
+      }
+      EndLine();
+      out.push_back(std::move(s));
+      return;
+    }
+    if (w == "INCLUDE") {
+      Next();
+      if (Cur().kind != Tok::Text) {
+        Err("expected the quoted name of the file to include");
+        SkipLine();
+        return;
+      }
+      const std::string name = Cur().text;
+      const SrcPos at = Cur().pos;
+      Next();
+      EndLine();
+      Include(name, at);
+      return;
+    }
+    if (w == "NUMBER" || w == "STRING" || w == "LOCAL" || w == "CONST") {
+      s.kind = Stmt::Decl;
+      Next();
+      if (w == "LOCAL") {
+        if (!IsWord("NUMBER") && !IsWord("STRING")) {
+          Err("expected NUMBER or STRING after LOCAL");
+          SkipLine();
+          return;
+        }
+        s.declKind = "LOCAL " + Cur().text;
+        Next();
+      } else {
+        s.declKind = w;
+      }
+      if (Cur().kind != Tok::Word) {
+        Err("expected a name");
+        SkipLine();
+        return;
+      }
+      s.name = Cur().text;
+      s.raw = Cur().raw;
+      s.pos = Cur().pos;
+      Next();
+      if (w == "CONST") {
+        Expect("=");
+        s.number = ConstNumber(s.numberPos);
+      } else if (IsWord("AT")) {
+        Next();
+        s.number = ConstNumber(s.numberPos);
+      } else if (w != "LOCAL") {
+        Err("expected AT and the slot number");
+      }
+      EndLine();
+      out.push_back(std::move(s));
+      return;
+    }
+    if (w == "PROC" || w == "FUNC") {
+      s.kind = Stmt::Proc;
+      s.isFunc = w == "FUNC";
+      if (depth > 0) diag_.Error(s.pos, w + " cannot stand inside another block");
+      Next();
+      if (Cur().kind != Tok::Word) {
+        Err("expected the procedure's name");
+        SkipLine();
+        return;
+      }
+      s.name = Cur().text;
+      s.raw = Cur().raw;
+      Next();
+      if (IsSym("(")) {
+        Next();
+        while (!IsSym(")") && !AtLineEnd()) {
+          Param p;
+          p.pos = Cur().pos;
+          if (IsWord("STRING") || IsWord("NUMBER")) {
+            p.text = IsWord("STRING");
+            Next();
+          } else {
+            Err("expected STRING or NUMBER before a parameter");
+          }
+          if (Cur().kind == Tok::Word) {
+            p.name = Cur().text;
+            p.pos = Cur().pos;
+            Next();
+          } else {
+            Err("expected the parameter's name");
+            break;
+          }
+          s.params.push_back(p);
+          if (IsSym(",")) Next();
+          else break;
+        }
+        Expect(")");
+      }
+      if (IsWord("AS")) {
+        Next();
+        s.number = ConstNumber(s.numberPos);
+      }
+      EndLine();
+      ClosedBlock(s, s.isFunc ? std::set<std::string>{"ENDFUNC", "ENDPROC"}
+                              : std::set<std::string>{"ENDPROC"},
+                  w, depth);
+      out.push_back(std::move(s));
+      return;
+    }
+    if (w == "IF") {
+      Next();
+      s.cond = Expression();
+      if (IsWord("THEN")) {
+        s.kind = Stmt::IfThen;
+        Next();
+        if (AtLineEnd()) {
+          Err("expected a statement after THEN");
+          return;
+        }
+        std::vector<Stmt> one;
+        Statement(one, depth + 1);
+        if (!one.empty()) {
+          const Stmt& in = one.front();
+          if (in.kind == Stmt::If || in.kind == Stmt::While || in.kind == Stmt::Repeat ||
+              in.kind == Stmt::Proc || in.kind == Stmt::Page || in.kind == Stmt::Label ||
+              in.kind == Stmt::Decl || in.hasBlock)
+            diag_.Error(in.pos, "only a single-line statement can follow THEN");
+          s.body = std::move(one);
+        }
+        out.push_back(std::move(s));
+        return;
+      }
+      s.kind = Stmt::If;
+      EndLine();
+      ClosedBlock(s, {"ENDIF"}, "IF", depth);
+      out.push_back(std::move(s));
+      return;
+    }
+    if (w == "WHILE") {
+      s.kind = Stmt::While;
+      Next();
+      s.cond = Expression();
+      EndLine();
+      ClosedBlock(s, {"ENDWHILE"}, "WHILE", depth);
+      out.push_back(std::move(s));
+      return;
+    }
+    if (w == "REPEAT") {
+      s.kind = Stmt::Repeat;
+      Next();
+      EndLine();
+      ClosedBlock(s, {"UNTIL"}, "REPEAT", depth);
+      s.cond = Expression();
+      EndLine();
+      out.push_back(std::move(s));
+      return;
+    }
+    if (w == "GOTO" || w == "LABEL") {
+      s.kind = w == "GOTO" ? Stmt::Goto : Stmt::Label;
+      Next();
+      if (Cur().kind != Tok::Word) {
+        Err("expected a label name");
+        SkipLine();
+        return;
+      }
+      s.name = Cur().text;
+      s.raw = Cur().raw;
+      s.numberPos = Cur().pos;
+      Next();
+      if (s.kind == Stmt::Label && IsWord("AS")) {
+        Next();
+        s.number = ConstNumber(s.numberPos);
+      }
+      EndLine();
+      out.push_back(std::move(s));
+      return;
+    }
+    if (w == "RETURN") {
+      s.kind = Stmt::Return;
+      Next();
+      if (!AtLineEnd()) {
+        s.hasValue = true;
+        s.value = Expression();
+      }
+      EndLine();
+      out.push_back(std::move(s));
+      return;
+    }
+    if (w == "PAGE") {
+      s.kind = Stmt::Page;
+      if (depth > 0) diag_.Error(s.pos, "PAGE cannot stand inside another block");
+      Next();
+      s.number = ConstNumber(s.numberPos);
+      EndLine();
+      ClosedBlock(s, {"ENDPAGE"}, "PAGE", depth);
+      out.push_back(std::move(s));
+      return;
+    }
+    if (kRawKeywords.count(w)) {
+      s.kind = Stmt::Keyword;
+      s.name = w;
+      Next();
+      EndLine();
+      out.push_back(std::move(s));
+      return;
+    }
+    static const std::set<std::string> kStrayClosers = {
+        "ENDIF", "ENDWHILE", "UNTIL", "ENDPROC", "ENDFUNC", "ENDPAGE", "ENDFIELD", "ENDLIST", "THEN"};
+    if (kStrayClosers.count(w)) {
+      diag_.Error(s.pos, w + " without its opening statement");
+      Next();
+      SkipLine();
+      return;
+    }
+    // A named assignment or a call.
+    if (Peek().kind == Tok::Sym && (Peek().text == "=" || Peek().text == "[")) {
+      s.kind = Stmt::Assign;
+      s.target = Primary();
+      AssignRest(s);
+      out.push_back(std::move(s));
+      return;
+    }
+    s.kind = Stmt::Call;
+    s.name = w;
+    Next();
+    if (IsSym("(")) {
+      s.parens = true;
+      s.args = ArgList();
+    } else {
+      while (!AtLineEnd()) {
+        s.args.push_back(Expression());
+        if (IsSym(",")) {
+          Next();
+          continue;
+        }
+        break;
+      }
+    }
+    EndLine();
+    if (kBlockCommands.count(w)) {
+      s.hasBlock = true;
+      // The opening line has been read up to its end.
+      std::string end = Block(s.body, {"ENDFIELD", "ENDLIST"}, depth + 1);
+      if (end.empty()) {
+        diag_.Error(s.pos, w + " without ENDFIELD");
+      } else {
+        s.endPos = Cur().pos;
+        Next();
+        EndLine();
+      }
+    }
+    out.push_back(std::move(s));
+  }
+
+  void AssignRest(Stmt& s) {
+    if (!IsSym("=")) {
+      Err("expected '='");
+      SkipLine();
+      return;
+    }
+    Next();
+    s.value = Expression();
+    EndLine();
+  }
+
+  std::vector<Expr> ArgList() {
+    std::vector<Expr> args;
+    Expect("(");
+    if (IsSym(")")) {
+      Next();
+      return args;
+    }
+    for (;;) {
+      args.push_back(Expression());
+      if (IsSym(",")) {
+        Next();
+        continue;
+      }
+      break;
+    }
+    Expect(")");
+    return args;
+  }
+
+  // Operator levels of the source language, lowest first.
+  static int BinaryLevel(const Token& t, std::string& op) {
+    if (t.kind == Tok::Word) {
+      op = t.text;
+      if (op == "OR") return 1;
+      if (op == "AND") return 2;
+      if (op == "XOR" || op == "BOR") return 4;
+      if (op == "MOD" || op == "DIV" || op == "SHL" || op == "SHR" || op == "BAND") return 5;
+      return 0;
+    }
+    if (t.kind != Tok::Sym) return 0;
+    op = t.text;
+    if (op == "=" || op == "<>" || op == "<" || op == ">" || op == "<=" || op == ">=") return 3;
+    if (op == "+" || op == "-" || op == "|") return 4;
+    if (op == "*" || op == "/" || op == "%" || op == "&") return 5;
+    if (op == "^") return 6;
+    return 0;
+  }
+
+  Expr Expression() { return BinaryAt(1); }
+
+  Expr BinaryAt(int level) {
+    if (level > 6) return UnaryExpr();
+    Expr left = BinaryAt(level + 1);
+    for (;;) {
+      std::string op;
+      if (BinaryLevel(Cur(), op) != level) return left;
+      // Spellings with the same meaning share one name.
+      if (op == "DIV") op = "/";
+      if (op == "MOD") op = "%";
+      if (op == "BOR") op = "|";
+      if (op == "BAND") op = "&";
+      Expr e;
+      e.kind = Expr::Binary;
+      e.pos = Cur().pos;
+      e.op = op;
+      Next();
+      Expr right = BinaryAt(level + 1);
+      e.args.push_back(std::move(left));
+      e.args.push_back(std::move(right));
+      left = std::move(e);
+    }
+  }
+
+  Expr UnaryExpr() {
+    if (IsSym("-") || IsSym("+") || IsSym("!") || IsWord("NOT")) {
+      Expr e;
+      e.kind = Expr::Unary;
+      e.pos = Cur().pos;
+      e.op = (IsSym("!") || IsWord("NOT")) ? "NOT" : Cur().text;
+      Next();
+      e.args.push_back(UnaryExpr());
+      return e;
+    }
+    return Primary();
+  }
+
+  Expr Primary() {
+    Expr e;
+    e.pos = Cur().pos;
+    const Token& t = Cur();
+    if (t.kind == Tok::Number) {
+      e.kind = Expr::Number;
+      e.num = t.num;
+      e.overflow = t.overflow;
+      Next();
+      return e;
+    }
+    if (t.kind == Tok::Text) {
+      e.kind = Expr::Text;
+      e.text = t.text;
+      Next();
+      return e;
+    }
+    if (t.kind == Tok::Sym && (t.text == "#" || t.text == "$" || t.text == "@" || t.text == "`")) {
+      e.kind = Expr::RawVar;
+      e.var = t.text[0];
+      Next();
+      if (!IsSym("(")) {
+        Err("expected '(' and the index after '" + std::string(1, e.var) + "'");
+        e.args.push_back(Expr{});
+        return e;
+      }
+      Next();
+      e.args.push_back(Expression());
+      Expect(")");
+      return e;
+    }
+    if (t.kind == Tok::Sym && t.text == "(") {
+      Next();
+      Expr inner = Expression();
+      Expect(")");
+      return inner;
+    }
+    if (t.kind == Tok::Word) {
+      e.text = t.text;
+      e.raw = t.raw;
+      Next();
+      if (IsSym("(")) {
+        e.kind = Expr::Call;
+        e.args = ArgList();
+        return e;
+      }
+      e.kind = Expr::Name;
+      if (IsSym("[")) {
+        Next();
+        e.indexed = true;
+        e.args.push_back(Expression());
+        Expect("]");
+      }
+      return e;
+    }
+    Err("expected a value");
+    if (!AtLineEnd()) Next();
+    return e;
+  }
+
+  void Include(const std::string& name, const SrcPos& at) {
+    std::string path = name;
+    for (auto& c : path)
+      if (c == '\\') c = '/';
+    if (path.empty() || path[0] != '/') {
+      const std::string& from = at.file;
+      const auto slash = from.find_last_of('/');
+      if (slash != std::string::npos) path = from.substr(0, slash + 1) + path;
+    }
+    if (included_.count(path)) {
+      diag_.Error(at, "'" + name + "' is included twice");
+      return;
+    }
+    included_.insert(path);
+    std::string text;
+    if (!reader_ || !reader_(path, text)) {
+      diag_.Error(at, "cannot read '" + name + "'");
+      return;
+    }
+    std::vector<Token> more = Lex(path, text, diag_);
+    more.pop_back();  // its End
+    // The included tokens follow the INCLUDE line, before the rest.
+    t_.insert(t_.begin() + static_cast<std::ptrdiff_t>(i_), more.begin(), more.end());
+  }
+
+  std::vector<Token> t_;
+  std::size_t i_ = 0;
+  const SourceReader& reader_;
+  Diagnostics& diag_;
+  std::set<std::string> included_;
+};
+
+}  // namespace
+
+std::vector<Stmt> Parse(const std::string& file, const std::string& text, const SourceReader& reader,
+                        Diagnostics& diag) {
+  Parser p(Lex(file, text, diag), reader, diag, file);
+  return p.Program();
+}
+
+}  // namespace vxdef
