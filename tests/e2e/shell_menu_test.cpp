@@ -84,6 +84,22 @@ TEST_F(ListTest, TheCacheIsReadOnLaterStartsAndDamagedOnesAreRebuilt) {
   }
 }
 
+TEST_F(ListTest, EntriesBeyondAThousandAreLeftOutWithALine) {
+  Defs({"Def one", "Def two"});
+  std::string extra;
+  for (int i = 3; i <= 1000; ++i) extra += "Tool " + std::to_string(i) + "\r\nC:\\X.EXE\r\n";
+  extra += "One more\r\nC:\\X.EXE\r\n";
+  Write("EXTRA.DOC", extra);
+  const RunResult r = Run("key ALT+X\n");
+  EXPECT_EQ(r.code, 0) << r.err;
+  const std::vector<std::string> titles = CachedTitles(Read("VX2.TMP"));
+  ASSERT_EQ(titles.size(), 1000u);
+  EXPECT_EQ(Read("VX2.TMP").substr(0, 2), "\xe8\x03");
+  EXPECT_EQ(std::count(titles.begin(), titles.end(), "One more"), 0);
+  EXPECT_EQ(std::count(titles.begin(), titles.end(), "Def two"), 1);
+  EXPECT_NE(Read("ERROR.LOG").find("One more"), std::string::npos);
+}
+
 TEST_F(ListTest, TheLetterSearchCyclesAndWraps) {
   Defs({"Apple", "Avocado", "Banana", "Apricot", "cherry"});
   struct Case {

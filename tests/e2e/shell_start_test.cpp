@@ -50,6 +50,16 @@ TEST_F(StartTest, AUsedUpEventScriptEndsAsExitDoesWithCodeThree) {
   EXPECT_EQ(Read("VX2.TMP").size(), 62u);
 }
 
+TEST_F(StartTest, AScriptUsedUpInsideARunEndsTheRunAndThenVorlix) {
+  GameDef("A", "A first", "A");
+  // ENHANCE of the second entry waits for a key that never comes.
+  GameDef("B", "B waits", "B", 4, MkdirStatement("EN") + "\x0f" "25" "\x11");
+  const RunResult r = Run("key DOWN\nkey ENTER\n");
+  EXPECT_EQ(r.code, 3);
+  EXPECT_TRUE(Exists("/GAMES/B/EN"));
+  EXPECT_EQ(Read("VX1.DAT"), std::string("\1\0\0\0\2\0\0\0", 8));
+}
+
 TEST_F(StartTest, AWriteErrorAfterStartUpEndsWithTheFatalMessage) {
   // The whole drive is read-only: VX1.DAT cannot be written at the end.
   const RunResult r = Run("key ALT+X\n", "LDCKYZBUA", "VX_DRIVES='C=" + root.string() + ",cd'");
