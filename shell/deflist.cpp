@@ -39,11 +39,9 @@ bool ReadDefStart(const std::string& file, Byte (&title)[vxrun::kTitleSize],
   if (dos::Open(file, dos::OpenMode::Read, h) != dos::kOk) return false;
   std::uint32_t done = 0, pos = 0;
   Byte raw[vxrun::kHeaderSize];
-  bool ok = dos::Read(h, title, vxrun::kTitleSize, done) == dos::kOk &&
-            done == vxrun::kTitleSize &&
+  bool ok = dos::Read(h, title, vxrun::kTitleSize, done) == dos::kOk && done == vxrun::kTitleSize &&
             dos::Seek(h, vxrun::kHeaderOffset, dos::SeekFrom::Begin, pos) == dos::kOk &&
-            dos::Read(h, raw, vxrun::kHeaderSize, done) == dos::kOk &&
-            done == vxrun::kHeaderSize;
+            dos::Read(h, raw, vxrun::kHeaderSize, done) == dos::kOk && done == vxrun::kHeaderSize;
   if (dos::Close(h) != dos::kOk) ok = false;
   if (ok) vxrun::DecodeDefHeader(raw, header);
   return ok;

@@ -99,7 +99,8 @@ class ShellTest : public ::testing::Test {
     for (std::size_t i = 0; i < title.size() && i < 45; ++i) f[i] = title[i];
     Byte raw[vxrun::kHeaderSize];
     vxrun::EncodeDefHeader(h, raw);
-    for (int i = 0; i < vxrun::kHeaderSize; ++i) f[vxrun::kHeaderOffset + i] = static_cast<char>(raw[i]);
+    for (int i = 0; i < vxrun::kHeaderSize; ++i)
+      f[vxrun::kHeaderOffset + i] = static_cast<char>(raw[i]);
     const std::string store = std::string(1, '\0') + program + "\x1b";
     for (std::size_t j = 0; j < store.size(); ++j) {
       f += static_cast<char>(static_cast<Byte>(store[j]) ^ static_cast<Byte>(j & 255));
@@ -108,8 +109,7 @@ class ShellTest : public ::testing::Test {
   }
   // A definition of a game in C:\GAMES\<dir> (created with its GAME.EXE).
   void GameDef(const std::string& name, const std::string& title, const std::string& dir,
-               Longint flags = 4, const std::string& program = "",
-               const std::string& params = "") {
+               Longint flags = 4, const std::string& program = "", const std::string& params = "") {
     vxrun::DEFHeaderT h;
     h.ProgramName = "GAME.EXE";
     h.ProgramNameC = "GAME.EXE";
@@ -134,10 +134,10 @@ class ShellTest : public ::testing::Test {
                 const std::string& env = "") const {
     Write("events.txt", script);
     const fs::path out = root / "stdout.txt", err = root / "stderr.txt";
-    const std::string cmd = "cd '" + vx.string() + "' && VX_VIDEO=headless VX_DRIVES='C=" +
-                            root.string() + "' VX_EVENTS='" + (vx / "events.txt").string() +
-                            "' " + env + " '" VX_BINARY_DIR "/vorlix' " + args + " >'" +
-                            out.string() + "' 2>'" + err.string() + "'";
+    const std::string cmd =
+        "cd '" + vx.string() + "' && VX_VIDEO=headless VX_DRIVES='C=" + root.string() +
+        "' VX_EVENTS='" + (vx / "events.txt").string() + "' " + env +
+        " '" VX_BINARY_DIR "/vorlix' " + args + " >'" + out.string() + "' 2>'" + err.string() + "'";
     RunResult r;
     const int status = std::system(cmd.c_str());
     r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

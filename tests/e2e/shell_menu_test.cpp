@@ -26,7 +26,9 @@ std::vector<std::string> CachedTitles(const std::string& cache) {
 }
 
 // A centre point of list row 1..10.
-int RowY(int row) { return 26 * row + 124; }
+int RowY(int row) {
+  return 26 * row + 124;
+}
 
 class ListTest : public ShellTest {
  protected:
@@ -45,16 +47,15 @@ class ListTest : public ShellTest {
 };
 
 TEST_F(ListTest, TheListIsSortedWithQuoteBytesShownAndDamagedFilesLeftOut) {
-  Defs({"Zeta", "alpha", std::string("Bob\x1es Game"), std::string("A \x1fQuoted\x1f One"), std::string("Ends in \x1fquotes\x1f"),
-        std::string("Trailing\x01\x02")});
+  Defs({"Zeta", "alpha", std::string("Bob\x1es Game"), std::string("A \x1fQuoted\x1f One"),
+        std::string("Ends in \x1fquotes\x1f"), std::string("Trailing\x01\x02")});
   Write("DEF/BROKEN.DEF", "too short for a header");
   Write("EXTRA.DOC", "  My Tool  \r\nC:\\TOOLS\\TOOL.EXE\r\n\r\nC:\\NOTHING.EXE\r\n");
   const RunResult r = Run("key ALT+X\n");
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(CachedTitles(Read("VX2.TMP")),
             (std::vector<std::string>{"A \"Quoted\" One", "Bob's Game", "Ends in \"quotes\"",
-                                      "My Tool", "Trailing",
-                                      "Zeta", "alpha"}));
+                                      "My Tool", "Trailing", "Zeta", "alpha"}));
   EXPECT_NE(Read("ERROR.LOG").find("DEF\\BROKEN.DEF"), std::string::npos);
   // An entry of EXTRA.DOC has no file name and no flags.
   const std::string cache = Read("VX2.TMP");
@@ -74,9 +75,9 @@ TEST_F(ListTest, TheCacheIsReadOnLaterStartsAndDamagedOnesAreRebuilt) {
   EXPECT_EQ(Read("VX2.TMP"), cache);
   EXPECT_EQ(Position(Read("VX1.DAT")), std::make_pair(1, 2));
   // A cache that claims more entries than it holds, or more than fit.
-  for (const std::string& bad : {std::string("\x05\0", 2) + cache.substr(2),
-                                std::string("\xe9\x03", 2) + std::string(1001 * 60, 'x'),
-                                std::string("\x01", 1)}) {
+  for (const std::string& bad :
+       {std::string("\x05\0", 2) + cache.substr(2),
+        std::string("\xe9\x03", 2) + std::string(1001 * 60, 'x'), std::string("\x01", 1)}) {
     Write("VX2.TMP", bad);
     Run("key ALT+X\n");
     EXPECT_EQ(CachedTitles(Read("VX2.TMP")),
@@ -107,9 +108,8 @@ TEST_F(ListTest, TheLetterSearchCyclesAndWraps) {
     int current;
   };
   // Sorted: Apple, Apricot, Avocado, Banana, cherry.
-  for (const Case c : {Case{"A", 2}, Case{"A A", 3}, Case{"A A A", 1}, Case{"B A", 1},
-                       Case{"C", 5}, Case{"SHIFT+C", 5}, Case{"Z", 1}, Case{"ALT+B", 1},
-                       Case{"B B", 4}}) {
+  for (const Case c : {Case{"A", 2}, Case{"A A", 3}, Case{"A A A", 1}, Case{"B A", 1}, Case{"C", 5},
+                       Case{"SHIFT+C", 5}, Case{"Z", 1}, Case{"ALT+B", 1}, Case{"B B", 4}}) {
     SCOPED_TRACE(c.keys);
     fs::remove(P("VX1.DAT"));
     std::string script;
@@ -181,12 +181,12 @@ TEST_F(ListTest, EnterAndADoubleClickMeanEnhanceOrPlayByTheConfiguration) {
              true, false, "D11"},
         Case{"double click plays", "click 300 " + row2 + "\nclick 300 " + row2 + "\nkey ALT+X\n",
              "DOUBLECLICK=1\r\n", false, true, "D11"},
-        Case{"two rows", "click 300 " + std::to_string(RowY(1)) + "\nclick 300 " + row2 +
-                             "\nkey ALT+X\n",
-             "", true, false, "D11"},
-        Case{"two single clicks", "click 300 " + row2 + "\nwait 300\nclick 300 " + row2 +
-                                      "\nkey ALT+X\n",
-             "", false, false, "D11"}}) {
+        Case{"two rows",
+             "click 300 " + std::to_string(RowY(1)) + "\nclick 300 " + row2 + "\nkey ALT+X\n", "",
+             true, false, "D11"},
+        Case{"two single clicks",
+             "click 300 " + row2 + "\nwait 300\nclick 300 " + row2 + "\nkey ALT+X\n", "", false,
+             false, "D11"}}) {
     SCOPED_TRACE(c.name);
     fs::remove_all(root / "GAMES");
     Defs({"First", "Second"}, program);

@@ -53,7 +53,11 @@ TEST_F(StartTest, AUsedUpEventScriptEndsAsExitDoesWithCodeThree) {
 TEST_F(StartTest, AScriptUsedUpInsideARunEndsTheRunAndThenVorlix) {
   GameDef("A", "A first", "A");
   // ENHANCE of the second entry waits for a key that never comes.
-  GameDef("B", "B waits", "B", 4, MkdirStatement("EN") + "\x0f" "25" "\x11");
+  GameDef("B", "B waits", "B", 4,
+          MkdirStatement("EN") +
+              "\x0f"
+              "25"
+              "\x11");
   const RunResult r = Run("key DOWN\nkey ENTER\n");
   EXPECT_EQ(r.code, 3);
   EXPECT_TRUE(Exists("/GAMES/B/EN"));
@@ -64,8 +68,9 @@ TEST_F(StartTest, AWriteErrorAfterStartUpEndsWithTheFatalMessage) {
   // The whole drive is read-only: VX1.DAT cannot be written at the end.
   const RunResult r = Run("key ALT+X\n", "LDCKYZBUA", "VX_DRIVES='C=" + root.string() + ",cd'");
   EXPECT_EQ(r.code, 101);
-  EXPECT_NE(r.out.find("A fatal error has occurred\nERROR: 101 at 0\nThis program cannot continue.\n"),
-            std::string::npos)
+  EXPECT_NE(
+      r.out.find("A fatal error has occurred\nERROR: 101 at 0\nThis program cannot continue.\n"),
+      std::string::npos)
       << r.out;
 }
 
@@ -81,12 +86,13 @@ TEST_F(StartTest, LooseFilesAreMovedIntoTheirDirectories) {
   Write("KEEP.TXT", "stays");
   const RunResult r = Run("key ALT+X\n");
   EXPECT_EQ(r.code, 0) << r.err;
-  for (const char* f : {"DEF/GAME1.DEF", "DEF/GAME1.ABT", "DEF/GAME1.PCX", "PIC/OTHER.PCX",
-                        "PIC/ICON.PCC", "BGP/BACK.BGP", "BGP/BACK.BGT", "BGP/TILE1.PCC", "KEEP.TXT"}) {
+  for (const char* f :
+       {"DEF/GAME1.DEF", "DEF/GAME1.ABT", "DEF/GAME1.PCX", "PIC/OTHER.PCX", "PIC/ICON.PCC",
+        "BGP/BACK.BGP", "BGP/BACK.BGT", "BGP/TILE1.PCC", "KEEP.TXT"}) {
     EXPECT_TRUE(Exists(f)) << f;
   }
-  for (const char* f : {"GAME1.DEF", "GAME1.ABT", "GAME1.PCX", "OTHER.PCX", "ICON.PCC",
-                        "BACK.BGP", "BACK.BGT", "TILE1.PCC", "PIC/GAME1.PCX", "PIC/TILE1.PCC"}) {
+  for (const char* f : {"GAME1.DEF", "GAME1.ABT", "GAME1.PCX", "OTHER.PCX", "ICON.PCC", "BACK.BGP",
+                        "BACK.BGT", "TILE1.PCC", "PIC/GAME1.PCX", "PIC/TILE1.PCC"}) {
     EXPECT_FALSE(Exists(f)) << f;
   }
   EXPECT_EQ(Read("DEF/GAME1.PCX"), "picture of the game");

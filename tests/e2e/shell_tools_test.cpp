@@ -44,7 +44,8 @@ TEST_F(ToolsTest, TheStartUpFileToolRewritesOnlyTheHeader) {
 
 TEST_F(ToolsTest, TheToolOnAnExtraDocEntryWritesNothing) {
   Write("EXTRA.DOC", "Tool\r\nC:\\T.EXE\r\n");
-  const RunResult r = Run(std::string("key ALT+T\n") + kChangeStartUp + "type X\nkey ENTER\nkey ALT+X\n");
+  const RunResult r =
+      Run(std::string("key ALT+T\n") + kChangeStartUp + "type X\nkey ENTER\nkey ALT+X\n");
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_FALSE(Exists("DEF/.DEF"));
   EXPECT_FALSE(Exists("DEF"));
@@ -54,10 +55,11 @@ TEST_F(ToolsTest, MenusAndTheAboutBoxLookRight) {
   GameDef("A", "Alpha Centauri", "A", 4);
   GameDef("B", std::string("Bob\x1es Adventure"), "B", 8);
   Write("DEF/A.ABT", "about");
-  const RunResult r = Run(std::string("wait 100\nshot main.png\n") +
-                          "key ALT+T\nwait 100\nshot tools.png\nclick 300 260\n"
-                          "key ALT+H\nwait 100\nshot help.png\n" + kAbout +
-                          "wait 100\nshot about.png\nkey ENTER\nwait 100\nshot back.png\nkey ALT+X\n");
+  const RunResult r =
+      Run(std::string("wait 100\nshot main.png\n") +
+          "key ALT+T\nwait 100\nshot tools.png\nclick 300 260\n"
+          "key ALT+H\nwait 100\nshot help.png\n" +
+          kAbout + "wait 100\nshot about.png\nkey ENTER\nwait 100\nshot back.png\nkey ALT+X\n");
   EXPECT_EQ(r.code, 0) << r.err;
   for (const char* f : {"main.png", "tools.png", "help.png", "about.png"}) Keep(f);
   const Shot main = LoadShot("main.png"), back = LoadShot("back.png");

@@ -41,8 +41,8 @@ TEST(PositionTest, RestoredPositionsComeIntoRangeWithTheSelectionInTheWindow) {
     Longint top, current, wantTop, wantCurrent;
   };
   for (const Case c : {Case{0, 5, 7, 1, 1}, Case{3, 50, 99, 1, 3}, Case{30, 1, 25, 16, 25},
-                       Case{30, 21, 30, 21, 30}, Case{30, 25, 30, 21, 30},
-                       Case{30, -4, -9, 1, 1}, Case{30, 12, 5, 5, 5}, Case{30, 4, 8, 4, 8}}) {
+                       Case{30, 21, 30, 21, 30}, Case{30, 25, 30, 21, 30}, Case{30, -4, -9, 1, 1},
+                       Case{30, 12, 5, 5, 5}, Case{30, 4, 8, 4, 8}}) {
     SCOPED_TRACE(testing::Message() << c.n << " " << c.top << " " << c.current);
     NDefs = c.n;
     TopDef = c.top;
@@ -140,7 +140,9 @@ TEST(ParticleTest, TheCountStopsAtTenThousand) {
   EXPECT_EQ(p.X.size(), static_cast<std::size_t>(kMaxParticles));
 }
 
-TEST(VersionTest, TheVersionReadsTwoPointZeroZero) { EXPECT_EQ(VersionText(), "2.00"); }
+TEST(VersionTest, TheVersionReadsTwoPointZeroZero) {
+  EXPECT_EQ(VersionText(), "2.00");
+}
 
 }  // namespace
 }  // namespace shell
