@@ -46,7 +46,13 @@ std::vector<Byte> CountLoop(long n) {
 std::vector<Byte> TextLoop(long n) {
   Tokens t;
   t.s("#1~0").end();
-  While(t, n).s("$1~").raw({vxrun::tok::Command}).s("26").raw({0}).s("(\"vorlix\")+\"bench\"").end();
+  While(t, n)
+      .s("$1~")
+      .raw({vxrun::tok::Command})
+      .s("26")
+      .raw({0})
+      .s("(\"vorlix\")+\"bench\"")
+      .end();
   t.s("#1~#1+1").end();
   return EndWhile(t).done();
 }

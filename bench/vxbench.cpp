@@ -24,9 +24,10 @@ namespace fs = std::filesystem;
 namespace kit = platform::kit;
 
 int Usage() {
-  std::fputs("usage: vxbench count N | text N | modal DIR N | defs DIR N FONT | tree DIR TOP PER"
-             " | search DIR\n",
-             stderr);
+  std::fputs(
+      "usage: vxbench count N | text N | modal DIR N | defs DIR N FONT | tree DIR TOP PER"
+      " | search DIR\n",
+      stderr);
   return 2;
 }
 
