@@ -23,6 +23,7 @@ SDL_Window* g_window = nullptr;
 SDL_Renderer* g_renderer = nullptr;
 SDL_Texture* g_texture = nullptr;
 bool g_fullscreen = false;
+bool g_enterTaken = false;  // Alt+Enter went to the window
 std::uint64_t g_lastFrame = 0;
 std::vector<Byte> g_rgb;
 
@@ -229,7 +230,9 @@ void Close() {
   g_renderer = nullptr;
   g_window = nullptr;
   g_fullscreen = false;
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  // With no sound playing either, SDL's own helpers (its D-Bus link) go too.
+  if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
 }
 
 bool IsOpen() {
@@ -263,8 +266,18 @@ void Poll() {
         const SDL_Keysym& k = ev.key.keysym;
         if (ev.type == SDL_KEYDOWN && (k.mod & KMOD_ALT) &&
             (k.sym == SDLK_RETURN || k.sym == SDLK_KP_ENTER)) {
-          g_fullscreen = !g_fullscreen;
-          SDL_SetWindowFullscreen(g_window, g_fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+          if (!ev.key.repeat) {
+            g_fullscreen = !g_fullscreen;
+            SDL_SetWindowFullscreen(g_window, g_fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+          }
+          g_enterTaken = true;
+          break;
+        }
+        // The release of the Enter that switched the screen is not the
+        // program's either (a lone release would end a Pause).
+        if (ev.type == SDL_KEYUP && g_enterTaken &&
+            (k.sym == SDLK_RETURN || k.sym == SDLK_KP_ENTER)) {
+          g_enterTaken = false;
           break;
         }
         events::KeyCode code;
@@ -280,8 +293,8 @@ void Poll() {
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
         // The buttons after this event, in event order.
-        const Word bit = ev.button.button == SDL_BUTTON_LEFT    ? btnLEFT
-                         : ev.button.button == SDL_BUTTON_RIGHT ? btnRIGHT
+        const Word bit = ev.button.button == SDL_BUTTON_LEFT     ? btnLEFT
+                         : ev.button.button == SDL_BUTTON_RIGHT  ? btnRIGHT
                          : ev.button.button == SDL_BUTTON_MIDDLE ? btnMIDDLE
                                                                  : 0;
         if (!bit) break;
@@ -305,8 +318,13 @@ void Frame(bool force) {
   if (!force && now - g_lastFrame < 16) return;
   g_lastFrame = now;
   detail::RenderRgb(g_rgb);
-  const events::MouseState& m = events::Mouse();
-  detail::OverlayCursor(g_rgb, m.x, m.y);
+  // The cursor follows the mouse while tracking is on, else it stays put.
+  detail::CursorState& c = detail::S().cursor;
+  if (c.track) {
+    c.x = events::Mouse().x;
+    c.y = events::Mouse().y;
+  }
+  detail::OverlayCursor(g_rgb, c.x, c.y);
   SDL_UpdateTexture(g_texture, nullptr, g_rgb.data(), kScreenW * 3);
   SDL_SetRenderDrawColor(g_renderer, 0, 0, 0, 255);
   SDL_RenderClear(g_renderer);

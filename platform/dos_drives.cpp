@@ -37,19 +37,6 @@ bool ValidLabel(std::string_view label) {
   return true;
 }
 
-bool RealPath(const std::string& path, std::string& out) {
-  char buf[PATH_MAX];
-  if (!realpath(path.c_str(), buf)) return false;
-  out = buf;
-  return true;
-}
-
-bool Within(const std::string& root, const std::string& path) {
-  if (root == "/") return true;
-  return path == root || (path.size() > root.size() && path.compare(0, root.size(), root) == 0 &&
-                          path[root.size()] == '/');
-}
-
 Longint Cap(unsigned long long v) {
   return v > 2147483647ULL ? 2147483647 : static_cast<Longint>(v);
 }
@@ -71,10 +58,11 @@ char CurrentLetter() {
 
 bool IsSomeCurrentDir(const std::string& hostDir) {
   std::string target;
-  if (!RealPath(hostDir, target)) return false;
+  if (!detail::RealPath(hostDir, target)) return false;
   for (const DriveState& s : g_states) {
     std::string dir, real;
-    if (HostDirOf(s, s.cwd, dir) && RealPath(dir, real) && Within(target, real)) return true;
+    if (HostDirOf(s, s.cwd, dir) && detail::RealPath(dir, real) && detail::Inside(target, real))
+      return true;
   }
   return false;
 }
@@ -159,7 +147,7 @@ bool SetDrives(const std::vector<Drive>& drives, const std::string& cwdHost, std
     detail::DriveState s;
     s.drive = d;
     struct stat st;
-    if (!RealPath(d.hostRoot, s.realRoot) || stat(s.realRoot.c_str(), &st) != 0) {
+    if (!detail::RealPath(d.hostRoot, s.realRoot) || stat(s.realRoot.c_str(), &st) != 0) {
       error = "drive " + name + " directory \"" + d.hostRoot + "\" does not exist";
       return false;
     }
@@ -172,13 +160,14 @@ bool SetDrives(const std::vector<Drive>& drives, const std::string& cwdHost, std
   }
 
   std::string cwd;
-  if (!RealPath(cwdHost, cwd)) {
+  if (!detail::RealPath(cwdHost, cwd)) {
     error = "the current directory \"" + cwdHost + "\" does not exist";
     return false;
   }
   detail::DriveState* home = nullptr;
   for (detail::DriveState& s : states)
-    if (Within(s.realRoot, cwd) && (!home || s.realRoot.size() > home->realRoot.size())) home = &s;
+    if (detail::Inside(s.realRoot, cwd) && (!home || s.realRoot.size() > home->realRoot.size()))
+      home = &s;
   if (!home) {
     error = "the current directory \"" + cwd +
             "\" lies on no mapped drive: map it (or a directory above it) in VX_DRIVES";
@@ -268,9 +257,9 @@ bool InitDrives(std::string& error) {
   }
   // A definition must never be able to rewrite its own drive map.
   std::string realMap;
-  if (!mapFile.empty() && RealPath(mapFile, realMap))
+  if (!mapFile.empty() && detail::RealPath(mapFile, realMap))
     for (const detail::DriveState& s : g_states)
-      if (Within(s.realRoot, realMap)) {
+      if (detail::Inside(s.realRoot, realMap)) {
         error = mapFile + " lies on drive " + std::string(1, s.drive.letter) +
                 ": it maps; keep the drive map outside every mapped directory, or use VX_DRIVES";
         g_states.clear();

@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cstring>
 
 #include "platform/dos_internal.h"
 
@@ -93,14 +92,12 @@ int FindFirst(std::string_view pattern, Byte attr, SearchRec& rec) {
     rec.pending.push_back(Pending(kFixedEntry, kDevice, "NUL", ""));
     return Fill(rec);
   }
-  {
-    std::string form;
-    if (!detail::DosForm(mask, true, form)) {
-      // A name DOS would refuse: nothing can match it.
-      if (std::count(mask.begin(), mask.end(), '.') > 1) return kFileNotFound;
-      return kNoMoreFiles;
-    }
-  }
+  // A second dot makes a name DOS refuses; a trailing dot is no extension.
+  if (std::count(mask.begin(), mask.end(), '.') > 1) return kFileNotFound;
+  while (!mask.empty() && mask.back() == '.') mask.pop_back();
+  if (mask.empty() || mask[0] == '.') return kNoMoreFiles;
+  for (char c : mask)
+    if (static_cast<unsigned char>(c) < 0x20) return kNoMoreFiles;
 
   std::vector<detail::HostEntry> entries;
   if (!detail::ListDirectory(*r.drive, r.hostDir, entries)) return kPathNotFound;

@@ -99,5 +99,9 @@ bool HostDirOf(const DriveState& drive, const std::vector<std::string>& dosDirs,
                std::string& hostDir);
 
 std::string JoinHost(const std::string& dir, const std::string& name);
+// The path with every link resolved; false when it leads nowhere.
+bool RealPath(const std::string& path, std::string& out);
+// True when `path` is `root` or lies below it (both resolved paths).
+bool Inside(const std::string& root, const std::string& path);
 
 }  // namespace platform::dos::detail

@@ -103,6 +103,13 @@ bool ParseKeyName(std::string_view name, KeyCode& out) {
     k.key = static_cast<Byte>(58 + f);
     k.ch = 0;
     k.scan = static_cast<Byte>(alt ? 103 + f : ctrl ? 93 + f : shift ? 83 + f : 58 + f);
+  } else if (n.size() == 1) {
+    // Any other character the US layout types, e.g. "." or "/".
+    KeyCode c;
+    if (!KeyForChar(static_cast<Byte>(n[0]), c) || c.scan == 0) return false;
+    c.state |= k.state;
+    if (alt || ctrl) c.ch = 0;
+    k = c;
   } else if (n == "ENTER") {
     k.scan = k.key = 28;
     k.ch = alt ? 0 : ctrl ? 10 : 13;

@@ -196,7 +196,10 @@ grafPort* ScreenPort() {
 }
 
 grafPort* CreateBitmap(Integer /*kind*/, Integer width, Integer height) {
-  if (width <= 0 || height <= 0) return nullptr;
+  if (width <= 0 || height <= 0 || width > 4096 || height > 4096) {
+    S().lastError = 2 * 128 + 1;
+    return nullptr;
+  }
   detail::Screen();
   auto b = detail::MakeBitmap(width, height, false);
   grafPort* p = &b->port;

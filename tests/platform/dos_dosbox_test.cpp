@@ -127,6 +127,13 @@ TEST(DosBoxReference, DirectorySearchMatchesDosBox) {
       {"SUB\\NUL", 63},
       {"nul.txt", 0},
       {"NOSUCH\\NUL", 63},
+      {"a+b.txt", 0},
+      {"?+?.*", 0},
+      {".txt", 63},
+      {"*.txt.", 63},
+      {"readme.", 0},
+      {"verylongname1.txtx", 0},
+      {"VERYLONGNAME1.TXT", 0},
   };
   const std::vector<dosbox::Listing> theirs = dosbox::RunFindList(drive, label, tools, searches);
   ASSERT_EQ(theirs.size(), searches.size())

@@ -46,6 +46,8 @@ TEST(EventsKeys, NamesGiveThePcCodes) {
       {"ALT+1", 0, 120, kit::stALT},
       {"CTRL+LEFT", 224, 115, kit::stCTRL},
       {"BREAK", 0, 70, kit::stCTRL},
+      {".", '.', 52, 0},
+      {"?", '?', 53, kit::stLSHIFT},
   };
   for (const KeyCase& c : cases) {
     ev::KeyCode k;
@@ -236,7 +238,8 @@ TEST_F(Events, HeadlessWithoutAScriptEndsAtTheFirstRequest) {
 }
 
 TEST_F(Events, TheEnvironmentPicksTheScriptByIndex) {
-  const std::string dir = kittest::TempDir();
+  const kittest::TempDir tmp;
+  const std::string& dir = tmp.path;
   std::ofstream(dir + "/one.txt") << "key A\n";
   std::ofstream(dir + "/two.txt") << "key B\nshot two.png\n";
   const std::string list = dir + "/one.txt;" + dir + "/two.txt";

@@ -161,3 +161,28 @@ TEST_F(Font, FacesChangeTheGlyphs) {
 }
 
 }  // namespace
+
+#include <filesystem>
+
+#include "platform/dos.h"
+
+namespace {
+
+TEST(FontFileLoad, ReadsThroughTheDosDrives) {
+  kit::ResetForTests();
+  const kittest::TempDir tmp;
+  std::filesystem::copy_file(kittest::FontPath(), tmp.path + "/MAINFONT.DAT");
+  std::string err;
+  platform::dos::Drive c;
+  c.letter = 'C';
+  c.hostRoot = tmp.path;
+  ASSERT_TRUE(platform::dos::SetDrives({c}, tmp.path, err)) << err;
+  std::vector<Byte> buf(5070, 0);
+  const Longint n = kit::FileLoad("mainfont.dat", buf.data(), 5070);
+  EXPECT_EQ(n, platform::fontfile::kFileSize);
+  EXPECT_TRUE(kit::SetFont(buf.data(), n));
+  EXPECT_EQ(kit::FileLoad("C:\\NOFONT.DAT", buf.data(), 5070), -platform::dos::kFileNotFound);
+  EXPECT_EQ(kit::FileLoad("MAINFONT.DAT", buf.data(), 100), 100);  // at most `size`
+}
+
+}  // namespace

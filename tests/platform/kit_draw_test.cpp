@@ -186,6 +186,11 @@ TEST_F(KitDraw, CopyBlitBetweenPortsAndWithinOne) {
   EXPECT_EQ(kit::GetPixel(636, 476), 51);  // (101, 101), which the first copy left
   kit::DestroyBitmap(off);
   EXPECT_EQ(kit::GetPort(), screen);
+  EXPECT_EQ(kit::QueryError(), 0);
+  EXPECT_EQ(kit::CreateBitmap(1, 0, 480), nullptr);
+  EXPECT_EQ(kit::CreateBitmap(1, 30000, 30000), nullptr);
+  EXPECT_NE(kit::QueryError(), 0);
+  EXPECT_EQ(kit::QueryError(), 0);  // reading clears it
 }
 
 TEST_F(KitDraw, StartupPaletteAndWrites) {

@@ -25,7 +25,8 @@ TEST_F(KitScreen, ScreenshotAppliesThePaletteAndLeavesTheCursorOut) {
   kit::PenColor(77);
   kit::SetPixel(639, 479);
   kit::InitMouse(1);  // the cursor shows at the pointer, over (320, 240)
-  const std::string path = kittest::TempDir() + "/s.png";
+  const kittest::TempDir tmp;
+  const std::string path = tmp.path + "/s.png";
   std::string err;
   ASSERT_TRUE(kit::SaveScreenshot(path, err)) << err;
   int w, h;

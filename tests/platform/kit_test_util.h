@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -42,11 +43,21 @@ inline bool ReadPng(const std::string& path, int& w, int& h, std::vector<Byte>& 
   return ok;
 }
 
-inline std::string TempDir() {
-  char tmpl[] = "/tmp/vxkitXXXXXX";
-  const char* d = mkdtemp(tmpl);
-  return d ? d : "/tmp";
-}
+// A fresh directory, removed with everything in it at the end of its scope.
+struct TempDir {
+  TempDir() {
+    char tmpl[] = "/tmp/vxkitXXXXXX";
+    const char* d = mkdtemp(tmpl);
+    path = d ? d : "";
+  }
+  ~TempDir() {
+    std::error_code ec;
+    if (!path.empty()) std::filesystem::remove_all(path, ec);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  std::string path;
+};
 
 // The build's MAINFONT.DAT.
 inline std::string FontPath() {

@@ -17,7 +17,8 @@ namespace {
 
 TEST(Speaker, EveryChangeIsLoggedWithItsTime) {
   kit::ResetForTests();
-  const std::string log = kittest::TempDir() + "/sound.log";
+  const kittest::TempDir tmp;
+  const std::string log = tmp.path + "/sound.log";
   setenv("VX_SOUNDLOG", log.c_str(), 1);
   std::vector<std::pair<std::uint32_t, unsigned>> heard;
   spk::SetListener([&](std::uint32_t ms, unsigned hz) { heard.emplace_back(ms, hz); });

@@ -29,7 +29,8 @@ class ModalTest : public GraphicsTest {
   // A screen of many colours, so that a restore that misses a pixel shows.
   static void Pattern() {
     for (int y = 0; y < 480; ++y) {
-      for (int x = 0; x < 640; ++x) kit::SetPixel(x, y, static_cast<Integer>((x / 7 + y * 3) % 256));
+      for (int x = 0; x < 640; ++x)
+        kit::SetPixel(x, y, static_cast<Integer>((x / 7 + y * 3) % 256));
     }
   }
   std::vector<unsigned> tones_;
@@ -66,13 +67,14 @@ TEST_F(ModalTest, YesNoAnswers) {
     const char* script;
     Integer answer;
   };
-  const Case cases[] = {
-      {"key SHIFT+Y\n", 1}, {"key Y\n", 1},       {"key ENTER\n", 1},
-      {"key SHIFT+N\n", 0}, {"key N\n", 0},       {"key ESC\n", 0},
-      {"key X\nkey Q\nkey N\n", 0},               // other keys do nothing
-      {"click 260 280\n", 1},                     // on YES
-      {"click 360 280\n", 0},                     // on NO
-  };
+  const Case cases[] =
+      {
+          {"key SHIFT+Y\n", 1},         {"key Y\n", 1}, {"key ENTER\n", 1},
+          {"key SHIFT+N\n", 0},         {"key N\n", 0}, {"key ESC\n", 0},
+          {"key X\nkey Q\nkey N\n", 0},  // other keys do nothing
+          {"click 260 280\n", 1},        // on YES
+          {"click 360 280\n", 0},        // on NO
+      };
   for (const Case& c : cases) {
     Script(c.script);
     MessageType m;
@@ -119,6 +121,36 @@ TEST_F(ModalTest, NestedBoxesRestoreTheScreenInReverseOrder) {
   EXPECT_EQ(vxbutton::MessageNumber, 0);
 }
 
+TEST_F(ModalTest, ModalLoopsEndWhenTheInputEnds) {
+  Script("move 1 1\n");
+  MessageType m;
+  m.MSGTYPE(vxbutton::B_Yes_No);
+  m.ADD("Quit?");
+  m.SHOW();  // returns instead of waiting for ever
+  EXPECT_EQ(kit::QuitRequested(), kit::QuitReason::ScriptExhausted);
+  m.DONE();
+  ButtonMenu menu("Menu", 100, 100);
+  menu.Add("One");
+  EXPECT_EQ(menu.Show(), 0);
+  InputStringType in;
+  in.SetLength(5);
+  in.SetDefault("AB");
+  EXPECT_EQ(in.Input(), "AB");
+}
+
+TEST_F(ModalTest, InputStopsWhenTheScriptMustStop) {
+  Script("type xyz\nkey ENTER\n");
+  vxbutton::InputStopRequested = [] { return true; };
+  InputStringType in;
+  in.SetLength(5);
+  in.SetDefault("AB");
+  EXPECT_EQ(in.Input(), "AB");
+  vxbutton::InputStopRequested = nullptr;
+  kit::mwEvent e;
+  ASSERT_TRUE(vxbutton::GetEvent(false, e));
+  EXPECT_EQ(e.eventChar, 'x');  // nothing was typed into the box
+}
+
 TEST_F(ModalTest, LinesAreCutAndAtMost51) {
   MessageType m;
   m.ADD(std::string(70, 'x'));
@@ -158,7 +190,7 @@ TEST_F(InputTest, TypingFollowsTheAllowedSetCapitalsAndLength) {
       {"type 1+ x\nkey ENTER\n", 10, "", "1+ X", 0},
       {"type abc\nkey BKSP\nkey ENTER\n", 10, "", "AB", 0},
       {"type abc\nkey DEL\nkey LEFT\nkey ENTER\n", 10, "", "A", 0},
-      {"key BKSP\nkey ENTER\n", 10, "", "", 1},        // nothing to delete
+      {"key BKSP\nkey ENTER\n", 10, "", "", 1},  // nothing to delete
       {"key ENTER\n", 10, "OLD", "OLD", 0},
       {"key BKSP\ntype w\nkey ENTER\n", 10, "OLD", "OLW", 0},
       {"key ALT+O\n", 10, "KEEP", "KEEP", 0},

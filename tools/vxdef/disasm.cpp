@@ -662,8 +662,14 @@ class Reader {
 
   std::string Level7() {
     if (st_.et == tok::Open && st_.ett == 1) {
+      if (++depth_ > kMaxDepth) {
+        Bad("nesting too deep to follow");
+        --depth_;
+        return "?";
+      }
       Token();
       std::string r = Level(1);
+      --depth_;
       if (st_.et != tok::Close) {
         Bad("unbalanced parentheses");
         return "(" + r;
