@@ -3,6 +3,9 @@
 // listing must show what the source says.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "engine/commands.h"
 #include "engine/defheader.h"
 #include "tools/vxdef/cmdargs.h"
@@ -468,6 +471,28 @@ TEST(VxdefCompile, AllCommandsByKeyword) {
     ++checked;
   }
   EXPECT_EQ(checked, 148);  // every number but the unassigned 124
+}
+
+}  // namespace
+
+namespace {
+
+std::string ReadSource(const std::string& rel) {
+  std::ifstream f(std::string(VX_SOURCE_DIR) + "/" + rel, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+// The example of the author's guide compiles, lists cleanly, and is the same
+// text as the sample source beside the tool.
+TEST(VxdefCompile, GuideExampleCompiles) {
+  const std::string example = ReadSource("tools/vxdef/examples/freighter.vxs");
+  ASSERT_FALSE(example.empty());
+  auto d = CompileAndDump(example);
+  EXPECT_EQ(d.compiled.diag.List().size(), 0u) << d.compiled.diag.Format();
+  EXPECT_EQ(d.compiled.title, "Star Freighter");
+  EXPECT_EQ(d.compiled.labels.at("PREPARE"), 1);
+  const std::string guide = ReadSource("docs/definitions.md");
+  EXPECT_NE(guide.find(example), std::string::npos);
 }
 
 }  // namespace
