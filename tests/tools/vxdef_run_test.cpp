@@ -45,6 +45,13 @@ class VxdefRun : public ::testing::Test {
   void Run(const std::string& src) {
     compiled = vxdef_test::CompileText(src);
     ASSERT_FALSE(compiled.diag.HasErrors()) << compiled.diag.Format();
+    // The listing of every program run here shows its statements where the
+    // compiler put them.
+    const vxdef::Listing l = vxdef::Disassemble(vxdef::DefFileBytes(compiled));
+    std::vector<int> recorded;
+    for (const auto& st : compiled.statements) recorded.push_back(st.pos);
+    EXPECT_EQ(recorded, l.positions) << l.text;
+    EXPECT_TRUE(l.damage.empty()) << l.text;
     PROG->fill(0);
     ASSERT_LE(compiled.program.size(), PROG->size());
     std::copy(compiled.program.begin(), compiled.program.end(), PROG->begin());
