@@ -15,6 +15,7 @@ struct Fault {
 };
 
 TEST(VxdefErrors, FaultsAreReportedWhereTheyAre) {
+  const std::string kLongText = "$(1) = \"" + std::string(256, 'x') + "\"\n";
   const Fault kFaults[] = {
       {"FROBNICATE(1)\n", "1:1", "unknown command or procedure 'FROBNICATE'"},
       {"#(1) = FROB(1)\n", "1:8", "unknown name 'FROB'"},
@@ -71,6 +72,9 @@ TEST(VxdefErrors, FaultsAreReportedWhereTheyAre) {
       {"#(1) 5\n", "1:6", "expected '='"},
       {"INCLUDE \"none.vxs\"\n", "1:9", "cannot read 'none.vxs'"},
       {"#(1) = 1 ? 2\n", "1:10", "unexpected character '?'"},
+      {"FUNC F(NUMBER Length)\nENDFUNC\n", "1:15",
+       "'LENGTH' is a reserved word or command keyword"},
+      {kLongText.c_str(), "1:8", "a text holds at most 255 characters"},
       {"EVENTPLUS F\n", "1:1", "EVENTPLUS outside a FIELD or LIST block does nothing"},
   };
   for (const auto& f : kFaults) {

@@ -922,6 +922,9 @@ class Compiler {
   }
 
   void Literal(const std::string& s, const SrcPos& pos) {
+    if (s.size() > 255)
+      diag_.Error(pos,
+                  "a text holds at most 255 characters, this one has " + std::to_string(s.size()));
     Byte1(tok::Quote);
     for (unsigned char c : s) {
       if (c == '"') {
@@ -1116,6 +1119,10 @@ class Compiler {
     if (!p) p = &kNoProc;  // twice defined: still compiled for its messages
     Scope sc;
     for (const auto& prm : s.params) {
+      if (CommandNumber(prm.name) >= 0 || Reserved(prm.name)) {
+        diag_.Error(prm.pos, "'" + prm.name + "' is a reserved word or command keyword");
+        continue;
+      }
       if (sc.vars.count(prm.name)) {
         diag_.Error(prm.pos, "parameter '" + prm.name + "' is named twice");
         continue;
