@@ -124,6 +124,23 @@ TEST(VxdefErrors, ProgramOverTheStoreIsRefused) {
   EXPECT_FALSE(CompileText(fits).diag.HasErrors());
 }
 
+// Sources nested beyond reason get a message, not a crash.
+TEST(VxdefErrors, DeepNestingIsRefused) {
+  const std::string parens = "#(1) = " + std::string(100000, '(') + "1\n";
+  EXPECT_NE(CompileText(parens).diag.Format().find("main.vxs:1:"), std::string::npos);
+  EXPECT_NE(CompileText(parens).diag.Format().find("expression nested too deeply"),
+            std::string::npos);
+  const std::string signs = "#(1) = " + std::string(100000, '-') + "1\n";
+  EXPECT_NE(CompileText(signs).diag.Format().find("expression nested too deeply"),
+            std::string::npos);
+  std::string ifs;
+  for (int i = 0; i < 5000; ++i) ifs += "IF 1\n";
+  EXPECT_NE(CompileText(ifs).diag.Format().find("blocks nested too deeply"), std::string::npos);
+  std::string fields;
+  for (int i = 0; i < 5000; ++i) fields += "FIELD \"a\"\n";
+  EXPECT_NE(CompileText(fields).diag.Format().find("blocks nested too deeply"), std::string::npos);
+}
+
 TEST(VxdefErrors, WarningsDoNotStopTheBuild) {
   auto c = CompileText("NAME \"A.DAT\", 1, 2\n");
   ASSERT_EQ(c.diag.List().size(), 2u) << c.diag.Format();  // no title, NAME outside a block

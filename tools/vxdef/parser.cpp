@@ -85,6 +85,11 @@ class Parser {
 
   void ClosedBlock(Stmt& s, const std::set<std::string>& closers, const std::string& what,
                    int depth) {
+    if (depth >= kMaxNesting) {
+      diag_.Error(s.pos, "blocks nested too deeply");
+      while (Cur().kind != Tok::End) Next();
+      return;
+    }
     Next();  // the opening line ends here
     std::string end = Block(s.body, closers, depth + 1);
     if (end.empty()) {
@@ -405,6 +410,11 @@ class Parser {
     EndLine();
     if (kBlockCommands.count(w)) {
       s.hasBlock = true;
+      if (depth >= kMaxNesting) {
+        diag_.Error(s.pos, "blocks nested too deeply");
+        while (Cur().kind != Tok::End) Next();
+        return;
+      }
       // The opening line has been read up to its end.
       std::string end = Block(s.body, {"ENDFIELD", "ENDLIST"}, depth + 1);
       if (end.empty()) {
@@ -467,7 +477,20 @@ class Parser {
     return 0;
   }
 
-  Expr Expression() { return BinaryAt(1); }
+  // Nesting beyond this is refused, so that no source can exhaust the stack.
+  static constexpr int kMaxNesting = 200;
+
+  Expr Expression() {
+    if (++nesting_ > kMaxNesting) {
+      if (nesting_ == kMaxNesting + 1) Err("expression nested too deeply");
+      --nesting_;
+      SkipLine();
+      return Expr{};
+    }
+    Expr e = BinaryAt(1);
+    --nesting_;
+    return e;
+  }
 
   Expr BinaryAt(int level) {
     if (level > 6) return UnaryExpr();
@@ -499,7 +522,14 @@ class Parser {
       e.pos = Cur().pos;
       e.op = (IsSym("!") || IsWord("NOT")) ? "NOT" : Cur().text;
       Next();
-      e.args.push_back(UnaryExpr());
+      if (++nesting_ > kMaxNesting) {
+        if (nesting_ == kMaxNesting + 1) Err("expression nested too deeply");
+        SkipLine();
+        e.args.push_back(Expr{});
+      } else {
+        e.args.push_back(UnaryExpr());
+      }
+      --nesting_;
       return e;
     }
     return Primary();
@@ -595,6 +625,7 @@ class Parser {
   const SourceReader& reader_;
   Diagnostics& diag_;
   std::set<std::string> included_;
+  int nesting_ = 0;
 };
 
 }  // namespace
