@@ -287,6 +287,16 @@ TEST_F(VxdefRun, ControlStructures) {
   EXPECT_EQ(GetNum(5), 0);
 }
 
+TEST_F(VxdefRun, ElseRunsExactlyOnePart) {
+  Run("NUMBER A AT 1\nNUMBER B AT 2\nNUMBER C AT 3\n"
+      "IF A = 0\n  A = 5\nELSE\n  A = 6\nENDIF\n"  // true: 5
+      "IF A = 0\n  B = 7\nELSE\n  IF 1\n    B = A + 1\n  ELSE\n    B = 0\n  ENDIF\nENDIF\n"
+      "WHILE C < 4\n  IF C MOD 2\n    A = A + 10\n  ELSE\n    A = A + 100\n  ENDIF\n"
+      "  C = C + 1\nENDWHILE\n");
+  EXPECT_EQ(GetNum(2), 6);
+  EXPECT_EQ(GetNum(1), 5 + 100 + 10 + 100 + 10);
+}
+
 TEST_F(VxdefRun, ProceduresParametersAndReturns) {
   Run("PROC Skipped\n  #(1) = 1\nENDPROC\n"
       "FUNC Fact(NUMBER n)\n  IF n <= 1 THEN RETURN 1\n  RETURN n * Fact(n - 1)\nENDFUNC\n"

@@ -81,7 +81,8 @@ class Compiler {
                       std::to_string(kMaxProgramBytes) + " the engine can read");
     out_.program = std::move(code_);
     for (const auto& [name, p] : procs_) out_.labels[name] = static_cast<int>(p.label);
-    for (const auto& [name, l] : labels_) out_.labels[name] = static_cast<int>(l.label);
+    for (const auto& [name, l] : labels_)
+      if (name[0] != '\x01') out_.labels[name] = static_cast<int>(l.label);
   }
 
   std::string file_;
@@ -136,7 +137,7 @@ class Compiler {
           CollectLocalDecls(s.body, mainScope_);
           break;
         default:
-          CollectLabels({s});
+          CollectLabel(s);
           break;
       }
     }
@@ -145,7 +146,20 @@ class Compiler {
   }
 
   void CollectLabels(const std::vector<Stmt>& body) {
-    for (const auto& s : body) {
+    for (const auto& s : body) CollectLabel(s);
+  }
+
+  // Labels of one statement and the blocks inside it. Works on the parsed
+  // statements themselves: the compiler keys the ELSE jumps by their address.
+  void CollectLabel(const Stmt& s) {
+    {
+      if (s.kind == Stmt::If && s.hasElse) {
+        // ELSE jumps over its part through a label of its own.
+        const std::string hidden = "\x01ELSE" + std::to_string(elseLabels_.size());
+        labels_[hidden] = LabelSym{-1, s.elsePos};
+        elseLabels_[&s] = hidden;
+        CollectLabels(s.elseBody);
+      }
       if (s.kind == Stmt::Label) {
         if (CheckNewName(s.name, s.raw, s.pos)) {
           if (s.number != -1) CheckLabelNumber(s.number, s.numberPos);
@@ -166,16 +180,18 @@ class Compiler {
         }
       }
       CollectLocalDecls(s.body, sc);
+      CollectLocalDecls(s.elseBody, sc);
     }
   }
 
   bool Reserved(const std::string& name) const {
     static const std::set<std::string> kWords = {
-        "IF",       "THEN",    "ENDIF",   "WHILE",   "ENDWHILE", "REPEAT", "UNTIL",  "GOTO",
-        "LABEL",    "PROC",    "FUNC",    "ENDPROC", "ENDFUNC",  "RETURN", "PAGE",   "ENDPAGE",
-        "ENDFIELD", "ENDLIST", "AND",     "OR",      "XOR",      "NOT",    "MOD",    "DIV",
-        "SHL",      "SHR",     "BOR",     "BAND",    "NUMBER",   "STRING", "LOCAL",  "CONST",
-        "AT",       "AS",      "INCLUDE", "CASE",    "ENDCASE",  "IS",     "R_IF_R", "R_PAGE_R"};
+        "IF",      "ELSE",   "THEN",    "ENDIF",    "WHILE",   "ENDWHILE", "REPEAT",
+        "UNTIL",   "GOTO",   "LABEL",   "PROC",     "FUNC",    "ENDPROC",  "ENDFUNC",
+        "RETURN",  "PAGE",   "ENDPAGE", "ENDFIELD", "ENDLIST", "AND",      "OR",
+        "XOR",     "NOT",    "MOD",     "DIV",      "SHL",     "SHR",      "BOR",
+        "BAND",    "NUMBER", "STRING",  "LOCAL",    "CONST",   "AT",       "AS",
+        "INCLUDE", "CASE",   "ENDCASE", "IS",       "R_IF_R",  "R_PAGE_R"};
     return kWords.count(name) > 0;
   }
 
@@ -960,14 +976,32 @@ class Compiler {
       case Stmt::Call:
         CallStmt(s, ctx);
         return;
-      case Stmt::If:
+      case Stmt::If: {
         KeywordStmt(kw::IF, s.pos, "IF");
         NeedNum(s.cond, " as a condition");
         Num(s.cond, 1);
         Byte1(tok::Terminator);
         Body(s.body, ctx);
-        KeywordStmt(kw::ENDIF, s.endPos, "ENDIF");
+        // The engine has no ELSE: the true part ends with a jump past the
+        // false part, which follows the ENDIF.
+        std::int64_t skip = 0;
+        if (s.hasElse) {
+          auto it = elseLabels_.find(&s);
+          if (it != elseLabels_.end()) skip = labels_[it->second].label;
+          KeywordStmt(kw::GOTO, s.elsePos, "GOTO");
+          Digits(skip);
+          Byte1(tok::Terminator);
+        }
+        KeywordStmt(kw::ENDIF, s.hasElse ? s.elsePos : s.endPos, "ENDIF");
+        if (s.hasElse) {
+          pfirst_ = true;
+          Body(s.elseBody, ctx);
+          KeywordStmt(kw::MARK, s.endPos, "LABEL");
+          Digits(skip);
+          Byte1(tok::Terminator);
+        }
         return;
+      }
       case Stmt::IfThen: {
         KeywordStmt(kw::IF, s.pos, "IF");
         NeedNum(s.cond, " as a condition");
@@ -1184,6 +1218,7 @@ class Compiler {
   std::map<std::string, std::pair<std::int64_t, SrcPos>> consts_;
   std::map<std::string, ProcSym> procs_;
   std::map<std::string, LabelSym> labels_;
+  std::map<const Stmt*, std::string> elseLabels_;
   std::map<std::int64_t, SrcPos> usedLabels_;
   std::map<std::int64_t, SrcPos> pages_;
   std::set<std::string> headerSeen_;

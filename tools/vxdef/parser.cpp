@@ -93,7 +93,8 @@ class Parser {
     Next();  // the opening line ends here
     std::string end = Block(s.body, closers, depth + 1);
     if (end.empty()) {
-      diag_.Error(s.pos, what + " without " + *closers.begin());
+      diag_.Error(s.pos,
+                  what + " without " + (closers.count("ENDIF") ? "ENDIF" : *closers.begin()));
       return;
     }
     s.endPos = Cur().pos;
@@ -302,7 +303,22 @@ class Parser {
       }
       s.kind = Stmt::If;
       EndLine();
-      ClosedBlock(s, {"ENDIF"}, "IF", depth);
+      ClosedBlock(s, {"ENDIF", "ELSE"}, "IF", depth);
+      if (s.name2 == "ELSE") {
+        s.hasElse = true;
+        s.elsePos = s.endPos;
+        EndLine();
+        std::string end = Block(s.elseBody, {"ENDIF", "ELSE"}, depth + 1);
+        if (end == "ELSE") {
+          diag_.Error(Cur().pos, "a second ELSE for one IF");
+        } else if (end.empty()) {
+          diag_.Error(s.pos, "IF without ENDIF");
+        }
+        if (!end.empty()) {
+          s.endPos = Cur().pos;
+          Next();
+        }
+      }
       out.push_back(std::move(s));
       return;
     }
@@ -374,9 +390,9 @@ class Parser {
       out.push_back(std::move(s));
       return;
     }
-    static const std::set<std::string> kStrayClosers = {"ENDIF",    "ENDWHILE", "UNTIL",
-                                                        "ENDPROC",  "ENDFUNC",  "ENDPAGE",
-                                                        "ENDFIELD", "ENDLIST",  "THEN"};
+    static const std::set<std::string> kStrayClosers = {
+        "ENDIF",   "ENDWHILE", "UNTIL",   "ENDPROC", "ENDFUNC",
+        "ENDPAGE", "ENDFIELD", "ENDLIST", "THEN",    "ELSE"};
     if (kStrayClosers.count(w)) {
       diag_.Error(s.pos, w + " without its opening statement");
       Next();
