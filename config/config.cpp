@@ -1,6 +1,6 @@
 #include "config/config.h"
 
-#include <cstdint>
+#include "common/text.h"
 
 namespace config {
 
@@ -8,7 +8,7 @@ ColDataType ColData;
 ColDataType ColorHold;
 
 const std::array<ShortString<10>, 16> Col = {
-    "BLACK", "BLUE",   "GREEN",  "CYAN",    "RED",   "MAGENTA",   "BROWN",  "LTGRAY",
+    "BLACK", "BLUE",   "GREEN",   "CYAN",   "RED",   "MAGENTA",   "BROWN",  "LTGRAY",
     "GRAY",  "LTBLUE", "LTGREEN", "LTCYAN", "LTRED", "LTMAGENTA", "YELLOW", "WHITE"};
 
 namespace {
@@ -39,37 +39,11 @@ const KeyRow* FindKey(std::string_view key) {
   return nullptr;
 }
 
-// Spaces only, as the settings file is plain text; tabs stay.
-std::string_view StripSpaces(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
-}
-
-std::string Upper(std::string_view s) {
-  std::string r(s);
-  for (char& c : r) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return r;
-}
-
-// A value that starts with a digit is read as the program reads numbers
-// everywhere: the whole text must be decimal digits, anything else (or a
-// value beyond 32 bits) counts as 0.
-std::int64_t DecimalValue(std::string_view s) {
-  std::int64_t v = 0;
-  for (char c : s) {
-    if (c < '0' || c > '9') return 0;
-    v = v * 10 + (c - '0');
-    if (v > 2147483647) return 0;
-  }
-  return v;
-}
-
 }  // namespace
 
-void ResetColData() { ColData = ColDataType{}; }
+void ResetColData() {
+  ColData = ColDataType{};
+}
 
 void GetColor(Integer& field, std::string_view value) {
   if (value.empty()) return;
@@ -82,8 +56,9 @@ void GetColor(Integer& field, std::string_view value) {
     }
     return;
   }
-  const std::int64_t v = DecimalValue(value);
-  if (v > 32767) return;  // does not fit the setting: keep what it was
+  // Text that is no number counts as 0, as everywhere in the program.
+  const Longint v = vxconst::Value(value);
+  if (v < -32768 || v > 32767) return;  // does not fit the setting: keep what it was
   field = static_cast<Integer>(v);
 }
 
@@ -94,7 +69,8 @@ void ProcessCommand(std::string_view key, std::string_view value) {
 void SetVXEnv(std::string_view line) {
   // Settings lines are Pascal strings in the file format: at most 255.
   if (line.size() > 255) line = line.substr(0, 255);
-  line = StripSpaces(line);
+  const String stripped = vxconst::Strip(line);
+  line = stripped.view();
   if (line.size() <= 4 || line.front() == ';') return;
   // Everything after a ';' is a comment, however long.
   if (const auto semi = line.find(';'); semi != std::string_view::npos) {
@@ -103,13 +79,13 @@ void SetVXEnv(std::string_view line) {
   auto sep = line.find('=');
   if (sep == std::string_view::npos) sep = line.find(' ');
   if (sep == std::string_view::npos) return;
-  const std::string key = Upper(StripSpaces(line.substr(0, sep)));
-  const std::string value = Upper(StripSpaces(line.substr(sep + 1, 80)));
+  const String key = vxconst::UpperCase(vxconst::Strip(line.substr(0, sep)));
+  const String value = vxconst::UpperCase(vxconst::Strip(line.substr(sep + 1, 80)));
   ProcessCommand(key, value);
 }
 
 Longint GetVXEnv(std::string_view key) {
-  const KeyRow* row = FindKey(Upper(StripSpaces(key)));
+  const KeyRow* row = FindKey(vxconst::UpperCase(vxconst::Strip(key)));
   return row ? ColData.*(row->field) : kNoSuchKey;
 }
 

@@ -57,7 +57,9 @@ CardQuery gQuery;
 
 // The kit has a single display driver that accepts every adapter code, so
 // its query answers success for each of them.
-int QueryCard(Word code) { return gQuery ? gQuery(code) : 0; }
+int QueryCard(Word code) {
+  return gQuery ? gQuery(code) : 0;
+}
 
 std::string Upper(std::string s) {
   for (char& c : s) {
@@ -68,7 +70,9 @@ std::string Upper(std::string s) {
 
 }  // namespace
 
-void SetCardQuery(CardQuery query) { gQuery = std::move(query); }
+void SetCardQuery(CardQuery query) {
+  gQuery = std::move(query);
+}
 
 void ResetQuery() {
   GrafixCard = 0;

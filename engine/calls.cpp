@@ -26,7 +26,7 @@ void RunBody() {
   Byte b = 0;
   for (;;) {
     b = GetByte();
-    if (QuitDef) return;
+    if (QuitDef || StopRequested()) return;
     if (b == tok::Keyword && (PeekByte() == tok::kw::ENDPROC || PeekByte() == tok::kw::RETURN))
       break;
     DoIt(b);

@@ -1,6 +1,7 @@
 #include "engine/cmd_numbers.h"
 
 #include <cstdint>
+#include <string_view>
 
 #include "common/numbase.h"
 #include "common/random.h"
@@ -79,7 +80,7 @@ void DoRandomSeed(int) {
   Args a;
   const Longint seed = a.Num();
   a.End();
-  vxconst::RandSeed = seed;
+  vxconst::RandomSeed(seed);
 }
 
 void DoValue(int) {
@@ -134,7 +135,8 @@ void DoDec2Str(int) {
   const Longint n = a.Num();
   const Longint base = a.Num();
   a.End();
-  if (base < 2 || base > 36) DefError("Dec2Str", "Number Base Out Of Range: " + vxconst::Stri(base));
+  if (base < 2 || base > 36)
+    DefError("Dec2Str", "Number Base Out Of Range: " + vxconst::Stri(base));
   ReturnStr(numbase::Dec2Str(n, base));
 }
 

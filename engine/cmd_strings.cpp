@@ -16,10 +16,14 @@ namespace {
 // Positions and counts outside any text (below 0, above 256) act exactly as
 // their nearest limit would; clamping them keeps every computation in int
 // range without changing a result.
-int ClampPos(Longint n) { return static_cast<int>(std::clamp<Longint>(n, -1, 256)); }
+int ClampPos(Longint n) {
+  return static_cast<int>(std::clamp<Longint>(n, -1, 256));
+}
 
 // Widths and counts of the padding commands: 0..255, clamped.
-int ClampWidth(Longint n) { return static_cast<int>(std::clamp<Longint>(n, 0, 255)); }
+int ClampWidth(Longint n) {
+  return static_cast<int>(std::clamp<Longint>(n, 0, 255));
+}
 
 }  // namespace
 

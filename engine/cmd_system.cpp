@@ -4,7 +4,11 @@
 #include "engine/errors.h"
 #include "engine/expr.h"
 #include "engine/program.h"
+#include "toolkit/events.h"
+#include "toolkit/graphics.h"
+#include "toolkit/imagecache.h"
 #include "platform/clock.h"
+#include "platform/dosbox.h"
 #include "platform/dos.h"
 #include "platform/kit.h"
 
@@ -53,6 +57,39 @@ void DoDelay(int) {
   const Word ms = WordArg();
   EndOfList();
   platform::clock::SleepMs(ms);
+}
+
+void DoWait(int) {
+  const Word ms = WordArg();
+  EndOfList();
+  vxbutton::Wait(ms);
+}
+
+void DoPause(int) {
+  EndOfList();
+  vxbutton::Pause();
+}
+
+void DoExec(int) {
+  const String program = StrArg();
+  const String parameters = StrArg();
+  EndOfList();
+  vxbutton::SaveScrn("EXEC.TMP");
+  vxbutton::StopG();
+  // A program that cannot be started is not reported: the script goes on
+  // once the screen is back.
+  std::string error;
+  std::string line = program.str();
+  if (!parameters.empty()) line += " " + parameters.str();
+  platform::dosbox::Run(line, error);
+  String graphicsError;
+  if (!vxbutton::StartG(0, graphicsError)) {
+    // Without graphics nothing more can be shown; the run stops.
+    DefError("Exec", graphicsError.view());
+    return;
+  }
+  vxbutton::InitGrayScale();
+  vxbutton::LoadScrn("EXEC.TMP");
 }
 
 void DoReadKey(int) {

@@ -13,6 +13,10 @@ void DoGetVersion(int selector);
 void DoDosVersion(int selector);
 void DoGetenv(int selector);
 void DoDelay(int selector);
+void DoWait(int selector);
+void DoPause(int selector);
+// Runs a DOS program in DOSBox and comes back to the screen as it was.
+void DoExec(int selector);
 void DoReadKey(int selector);
 void DoKeypressed(int selector);
 void DoSound(int selector);

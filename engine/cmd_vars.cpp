@@ -103,8 +103,7 @@ void DoSort(int) {
   a.End();
   const std::int64_t n = SlotsInStore(first, count);
   if (n <= 1) return;
-  vxsort::QUICKSORT(StrHeap->data() + first * StringSize, static_cast<Longint>(n - 1),
-                    StringSize);
+  vxsort::QUICKSORT(StrHeap->data() + first * StringSize, static_cast<Longint>(n - 1), StringSize);
 }
 
 // COPYSTRINGS(source, target, count): count whole slots, overlapping runs

@@ -33,7 +33,9 @@ void AddBackslash(String& p) {
 }
 
 // Whether a hard disk has the letter `c` ('A'..'Z').
-bool IsHardDisk(char c) { return vxconst::DrvType[c - 'A' + 1] == vxconst::D_HD; }
+bool IsHardDisk(char c) {
+  return vxconst::DrvType[c - 'A' + 1] == vxconst::D_HD;
+}
 
 // Takes one waiting input event, if any, and notes an ESC.
 void PollForEscape() {

@@ -19,6 +19,9 @@ void HandleIdentifier(Longint C);
 void HandleCall(Longint C);
 
 void StartRun();
+// True, and the run stopped, once the program has been asked to end (the
+// window closed, the event script used up). Every statement loop asks.
+bool StopRequested();
 void StopRun();
 void BeforeRun();
 void AfterRun(bool b);
@@ -42,7 +45,6 @@ extern Byte DEFTEXTCOLOR;
 extern Byte CurrentColor;
 extern String InputAllowedString;
 extern Boolean InputUpperCase;
-extern Boolean ShadowAll;
 // The script's text pen, saved at the start of every run.
 extern platform::kit::grafPort Pen;
 

@@ -1,10 +1,10 @@
 // Engine start-up and shut-down, and the framing of every run.
-#include <cstring>
 
 #include "common/drives.h"
 #include "common/random.h"
 #include "config/config.h"
 #include "engine/cmd_system.h"
+#include "engine/errorbox.h"
 #include "engine/errors.h"
 #include "engine/expr.h"
 #include "engine/gamefiles.h"
@@ -12,11 +12,14 @@
 #include "engine/run.h"
 #include "engine/statements.h"
 #include "engine/vars.h"
+#include "images/vxbgp.h"
 #include "platform/dos.h"
 #include "platform/kit.h"
 #include "platform/speaker.h"
 #include "toolkit/dialog.h"
 #include "toolkit/draw.h"
+#include "toolkit/graphics.h"
+#include "toolkit/message.h"
 
 namespace vxrun {
 
@@ -28,7 +31,6 @@ Byte DEFTEXTCOLOR = 15;
 Byte CurrentColor = 15;
 String InputAllowedString;
 Boolean InputUpperCase = true;
-Boolean ShadowAll = true;
 platform::kit::grafPort Pen;
 
 namespace {
@@ -41,13 +43,35 @@ constexpr std::string_view kDefaultInputAllowed =
     " \\+-.!@#$%^&*()_={}[]|<>,?~`':;0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 static_assert(kDefaultInputAllowed.size() == 67);
 
+// Statements the exit procedure may still run once the program has been
+// asked to end: it runs as at every end of a run, but one that waits for
+// input that never comes cannot hold the program.
+constexpr long kExitGrace = 100000;
+long ExitGrace = 0;
+
 }  // namespace
+
+bool StopRequested() {
+  if (platform::kit::QuitRequested() == platform::kit::QuitReason::None) return false;
+  if (ExitGrace > 0) {
+    --ExitGrace;
+    return false;
+  }
+  // The program is ending as EXIT does (window closed, event script used
+  // up): the run stops and skips its pages, and closes normally.
+  QuitDef = true;
+  UserQuit = true;
+  return true;
+}
 
 void StartRun() {
   AllocateStores();
   CurrentProg = "";
   vxconst::GetDriveTypes();
   vxbutton::InitDialog();
+  if (!ShowMessageLines) ShowMessageLines = &MessageBoxLines;
+  // An input box a script opens gives up once the run has to stop.
+  vxbutton::InputStopRequested = [] { return QuitDef || StopRequested(); };
 }
 
 void StopRun() {
@@ -83,7 +107,8 @@ void BeforeRun() {
   DEFTEXTCOLOR = 15;
   InputAllowedString = kDefaultInputAllowed;
   InputUpperCase = true;
-  ShadowAll = false;
+  // Half-bright areas of a script keep the standard colours and the grey ramp.
+  vxbutton::ShadowAll = false;
 }
 
 void AfterRun(bool b) {
@@ -96,7 +121,7 @@ void AfterRun(bool b) {
   delete RunLocal;
   RunLocal = nullptr;
   config::ColData = config::ColorHold;
-  ShadowAll = true;
+  vxbutton::ShadowAll = true;
 }
 
 void HandleProgramExitProc() {
@@ -104,7 +129,9 @@ void HandleProgramExitProc() {
   // The exit procedure runs also after QUIT or an error.
   const Boolean held = QuitDef;
   QuitDef = false;
+  ExitGrace = kExitGrace;
   HandleCall(ProgramExit);
+  ExitGrace = 0;
   QuitDef = held;
 }
 
@@ -120,12 +147,13 @@ void RunProgram() {
   if (platform::kit::GraphicsOpen()) {
     // The background picture is drawn into the background buffer, which
     // then becomes the screen behind the script's output.
+    vxbgp::LoadBGP(DEFHeader.BGP.view());
     platform::kit::HideCursor();
     vxbutton::ClearScreen();
     platform::kit::ShowCursor();
   }
   BeforeRun();
-  while (!QuitDef) DoIt(GetByte());
+  while (!QuitDef && !StopRequested()) DoIt(GetByte());
   QuitDef = false;
   if (!UserQuit) HandlePage();
   AfterRun(true);

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/events.h"
+
 namespace platform::kit::sdl {
 
 // Opens the window (640x480 times VX_SCALE, default 2). False with a message
@@ -23,6 +25,9 @@ void WaitRetrace();
 void Idle(std::uint32_t ms);
 // The speaker's square wave (0 = silence); without an audio device nothing.
 void Tone(unsigned hz);
+// An SDL key (SDL_Keycode, SDL_Keymod) as the PC reports it; false for keys
+// the program never sees (modifiers alone, Alt+Enter is taken before).
+bool TranslateKey(std::int32_t sym, std::uint16_t mod, events::KeyCode& out);
 
 }  // namespace platform::kit::sdl
 

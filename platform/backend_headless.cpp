@@ -12,9 +12,15 @@ constexpr std::uint64_t kStart = 12ull * 3600 * 1000;  // 12:00:00 of the first 
 std::uint64_t g_now = kStart;
 }  // namespace
 
-void Reset() { g_now = kStart; }
-std::uint64_t Now() { return g_now; }
-void Advance(std::uint64_t ms) { g_now += ms; }
+void Reset() {
+  g_now = kStart;
+}
+std::uint64_t Now() {
+  return g_now;
+}
+void Advance(std::uint64_t ms) {
+  g_now += ms;
+}
 
 void WaitRetrace() {
   // Frames fall on whole 60ths of a second since the start: 16 or 17 ms.
@@ -24,7 +30,11 @@ void WaitRetrace() {
 
 }  // namespace headless
 
-std::uint64_t VirtualNowMs() { return headless::Now(); }
-void AdvanceVirtualMs(std::uint64_t ms) { headless::Advance(ms); }
+std::uint64_t VirtualNowMs() {
+  return headless::Now();
+}
+void AdvanceVirtualMs(std::uint64_t ms) {
+  headless::Advance(ms);
+}
 
 }  // namespace platform::kit

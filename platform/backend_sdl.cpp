@@ -23,6 +23,7 @@ SDL_Window* g_window = nullptr;
 SDL_Renderer* g_renderer = nullptr;
 SDL_Texture* g_texture = nullptr;
 bool g_fullscreen = false;
+bool g_enterTaken = false;  // Alt+Enter went to the window
 std::uint64_t g_lastFrame = 0;
 std::vector<Byte> g_rgb;
 
@@ -87,8 +88,10 @@ Word ShiftState(Uint16 mod) {
 
 // The kit's name of a key that events::ParseKeyName knows, or "".
 std::string KeyName(const SDL_Keysym& k) {
-  if (k.sym >= SDLK_a && k.sym <= SDLK_z) return std::string(1, static_cast<char>('A' + (k.sym - SDLK_a)));
-  if (k.sym >= SDLK_0 && k.sym <= SDLK_9) return std::string(1, static_cast<char>('0' + (k.sym - SDLK_0)));
+  if (k.sym >= SDLK_a && k.sym <= SDLK_z)
+    return std::string(1, static_cast<char>('A' + (k.sym - SDLK_a)));
+  if (k.sym >= SDLK_0 && k.sym <= SDLK_9)
+    return std::string(1, static_cast<char>('0' + (k.sym - SDLK_0)));
   if (k.sym >= SDLK_F1 && k.sym <= SDLK_F10) return "F" + std::to_string(1 + (k.sym - SDLK_F1));
   switch (k.sym) {
     case SDLK_RETURN:
@@ -129,26 +132,39 @@ std::string KeyName(const SDL_Keysym& k) {
   }
 }
 
-// Translates an SDL key into the PC's character, scan code and state.
-bool Translate(const SDL_Keysym& k, events::KeyCode& out) {
+}  // namespace
+
+bool TranslateKey(std::int32_t sym, std::uint16_t mod, events::KeyCode& out) {
+  SDL_Keysym k{};
+  k.sym = sym;
+  k.mod = mod;
   const Word state = ShiftState(k.mod);
   const bool shift = state & stSHIFT, ctrl = state & stCTRL, alt = state & stALT;
   std::string name = KeyName(k);
   if (k.sym == SDLK_PAUSE && !ctrl) return false;
   if (!name.empty()) {
-    std::string full = (alt ? "ALT+" : "") + std::string(ctrl ? "CTRL+" : "") +
-                       (shift ? "SHIFT+" : "") + name;
+    std::string full =
+        (alt ? "ALT+" : "") + std::string(ctrl ? "CTRL+" : "") + (shift ? "SHIFT+" : "") + name;
     if (!events::ParseKeyName(full, out)) return false;
     out.state = state;
     return true;
   }
   // Keypad and punctuation: the character the US layout types.
   char c = 0;
+  Byte keypadScan = 0;
   switch (k.sym) {
-    case SDLK_KP_PLUS: c = '+'; break;
-    case SDLK_KP_MINUS: c = '-'; break;
-    case SDLK_KP_MULTIPLY: c = '*'; break;
-    case SDLK_KP_DIVIDE: c = '/'; break;
+    case SDLK_KP_PLUS:
+      c = '+', keypadScan = 78;
+      break;
+    case SDLK_KP_MINUS:
+      c = '-', keypadScan = 74;
+      break;
+    case SDLK_KP_MULTIPLY:
+      c = '*', keypadScan = 55;
+      break;
+    case SDLK_KP_DIVIDE:
+      c = '/', keypadScan = 53;
+      break;
     default:
       if (k.sym >= 32 && k.sym < 127) c = static_cast<char>(k.sym);
   }
@@ -161,10 +177,13 @@ bool Translate(const SDL_Keysym& k, events::KeyCode& out) {
     }
   }
   if (!events::KeyForChar(static_cast<Byte>(c), out)) return false;
+  if (keypadScan) out.scan = out.key = keypadScan;
   if (alt) out.ch = 0;
   out.state = state;
   return true;
 }
+
+namespace {
 
 Word Buttons(Uint32 mask) {
   Word b = 0;
@@ -211,10 +230,14 @@ void Close() {
   g_renderer = nullptr;
   g_window = nullptr;
   g_fullscreen = false;
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  // With no sound playing either, SDL's own helpers (its D-Bus link) go too.
+  if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
 }
 
-bool IsOpen() { return g_window != nullptr; }
+bool IsOpen() {
+  return g_window != nullptr;
+}
 
 void Show(bool visible) {
   if (!g_window) return;
@@ -243,12 +266,22 @@ void Poll() {
         const SDL_Keysym& k = ev.key.keysym;
         if (ev.type == SDL_KEYDOWN && (k.mod & KMOD_ALT) &&
             (k.sym == SDLK_RETURN || k.sym == SDLK_KP_ENTER)) {
-          g_fullscreen = !g_fullscreen;
-          SDL_SetWindowFullscreen(g_window, g_fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+          if (!ev.key.repeat) {
+            g_fullscreen = !g_fullscreen;
+            SDL_SetWindowFullscreen(g_window, g_fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+          }
+          g_enterTaken = true;
+          break;
+        }
+        // The release of the Enter that switched the screen is not the
+        // program's either (a lone release would end a Pause).
+        if (ev.type == SDL_KEYUP && g_enterTaken &&
+            (k.sym == SDLK_RETURN || k.sym == SDLK_KP_ENTER)) {
+          g_enterTaken = false;
           break;
         }
         events::KeyCode code;
-        if (Translate(k, code)) {
+        if (TranslateKey(k.sym, k.mod, code)) {
           events::PushKey(ev.type == SDL_KEYDOWN ? evntKEYDN : evntKEYUP, code);
         }
         break;
@@ -259,7 +292,15 @@ void Poll() {
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
-        const Word held = Buttons(SDL_GetMouseState(nullptr, nullptr));
+        // The buttons after this event, in event order.
+        const Word bit = ev.button.button == SDL_BUTTON_LEFT     ? btnLEFT
+                         : ev.button.button == SDL_BUTTON_RIGHT  ? btnRIGHT
+                         : ev.button.button == SDL_BUTTON_MIDDLE ? btnMIDDLE
+                                                                 : 0;
+        if (!bit) break;
+        const Word now = events::Mouse().buttons;
+        const Word held =
+            static_cast<Word>(ev.type == SDL_MOUSEBUTTONDOWN ? (now | bit) : (now & ~bit));
         events::PushMouse(ev.type == SDL_MOUSEBUTTONDOWN ? evntPRESS : evntRELEASE,
                           static_cast<Integer>(ev.button.x), static_cast<Integer>(ev.button.y),
                           held);
@@ -277,8 +318,13 @@ void Frame(bool force) {
   if (!force && now - g_lastFrame < 16) return;
   g_lastFrame = now;
   detail::RenderRgb(g_rgb);
-  const events::MouseState& m = events::Mouse();
-  detail::OverlayCursor(g_rgb, m.x, m.y);
+  // The cursor follows the mouse while tracking is on, else it stays put.
+  detail::CursorState& c = detail::S().cursor;
+  if (c.track) {
+    c.x = events::Mouse().x;
+    c.y = events::Mouse().y;
+  }
+  detail::OverlayCursor(g_rgb, c.x, c.y);
   SDL_UpdateTexture(g_texture, nullptr, g_rgb.data(), kScreenW * 3);
   SDL_SetRenderDrawColor(g_renderer, 0, 0, 0, 255);
   SDL_RenderClear(g_renderer);

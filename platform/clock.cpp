@@ -17,7 +17,9 @@ constexpr std::uint64_t kDayMs = 86400000;
 // The virtual calendar starts on Monday, 1 January 1996.
 constexpr int kBaseYear = 1996;
 
-bool IsLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+bool IsLeap(int y) {
+  return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
 
 DateTime FromVirtual(std::uint64_t ms) {
   DateTime d{};
@@ -49,7 +51,9 @@ DateTime FromVirtual(std::uint64_t ms) {
 
 }  // namespace
 
-bool IsVirtual() { return kit::CurrentBackend() == kit::Backend::Headless; }
+bool IsVirtual() {
+  return kit::CurrentBackend() == kit::Backend::Headless;
+}
 
 std::uint32_t MsSinceMidnight() {
   if (IsVirtual()) return static_cast<std::uint32_t>(kit::VirtualNowMs() % kDayMs);

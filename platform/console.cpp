@@ -78,7 +78,9 @@ void ClrScr() {
   if (IsTerminal()) std::fputs("\x1b[0m\x1b[2J\x1b[H", stdout);
 }
 
-void Write(std::string_view cp437) { std::fputs(Cp437ToUtf8(cp437).c_str(), stdout); }
+void Write(std::string_view cp437) {
+  std::fputs(Cp437ToUtf8(cp437).c_str(), stdout);
+}
 
 void WriteLn(std::string_view cp437) {
   Write(cp437);

@@ -45,6 +45,7 @@ enum Attr : Byte {
   kVolumeId = 0x08,
   kDirectory = 0x10,
   kArchive = 0x20,
+  kDevice = 0x40,  // only in search results: the NUL device
   kAnyFile = 0x3F,
 };
 
@@ -98,25 +99,49 @@ bool FullPath(std::string_view path, std::string& out);
 enum class OpenMode { Read = 0, Write = 1, ReadWrite = 2 };
 enum class SeekFrom { Begin = 0, Current = 1, End = 2 };
 
+// Errors common to the calls below: kPathNotFound (unmapped drive, missing
+// or malformed directory part), kFileNotFound (the name itself is missing),
+// kAccessDenied (a directory where a file is needed, a read-only file, any
+// write on a `cd` drive, a name that exists already for MkDir).
+
+// Opening for writing keeps the content. Handles are numbered from 5.
 int Open(std::string_view path, OpenMode mode, int& handle);
-// Creates or truncates a file for reading and writing.
+// Creates or truncates a file for reading and writing. A new name is
+// created in its DOS form: capitals, cut to 8.3 ("NAME." is "NAME").
 int Create(std::string_view path, int& handle);
+// A short count at the end of the file is no error (done < count).
 int Read(int handle, void* buffer, std::uint32_t count, std::uint32_t& done);
+// kDiskFull with `done` bytes written when the disk filled up. Writing 0
+// bytes does nothing here (use Truncate).
 int Write(int handle, const void* buffer, std::uint32_t count, std::uint32_t& done);
+// kInvalidFunction for a position before 0 or past 4 GB.
 int Seek(int handle, std::int64_t offset, SeekFrom from, std::uint32_t& position);
 int FileSize(int handle, std::uint32_t& size);
 int Truncate(int handle);  // cuts the file at the current position
-int Close(int handle);
+int Close(int handle);     // kInvalidHandle for a handle not open
 
 // Whole-file helpers over the handle calls.
 int ReadFile(std::string_view path, std::vector<Byte>& data);
 int WriteFile(std::string_view path, const void* data, std::size_t size);
+// Replaces the whole file (or creates it) so that an interruption leaves
+// the old contents or the new ones, never a mix: the new contents are
+// written beside it, flushed to the disk and renamed over it.
+int ReplaceFile(std::string_view path, const void* data, std::size_t size);
 
-int Delete(std::string_view path);
-int Rename(std::string_view from, std::string_view to);  // kFileExists when `to` exists
+int Delete(std::string_view path);  // no wildcards; never a directory
+// Renames or moves a file or directory within one drive: kNotSameDevice
+// across drives, kFileExists when `to` exists, kAccessDenied for a directory
+// that is, or holds, some drive's current directory.
+int Rename(std::string_view from, std::string_view to);
 int MkDir(std::string_view path);
-int RmDir(std::string_view path);  // fails unless empty
+// Fails unless empty (kAccessDenied); kCurrentDirectory for a directory that
+// is, or holds, some drive's current directory.
+int RmDir(std::string_view path);
 int GetAttributes(std::string_view path, Byte& attr);
+// True when both paths name one existing file or directory, however they
+// reach it (different spellings, links within a drive, two drives mapped
+// onto one host directory). A copy onto itself would otherwise truncate it.
+bool SameFile(std::string_view a, std::string_view b);
 // File time and date in DOS packed form.
 int GetFileTime(std::string_view path, Word& time, Word& date);
 
@@ -134,7 +159,12 @@ struct SearchRec {
   char drive = 0;
 };
 
-// find-first/find-next with DOS wildcard and attribute rules.
+// find-first/find-next with DOS wildcard and attribute rules. Order: ".",
+// ".." (in subdirectories), directories, files, each ascending by name; a
+// matching volume label comes first at a drive's root, and a mask of
+// kVolumeId alone finds only the label. Errors: kNoMoreFiles (nothing more
+// matches), kPathNotFound (the directory part), kFileNotFound (a pattern
+// with a second dot).
 int FindFirst(std::string_view pattern, Byte attr, SearchRec& rec);
 int FindNext(SearchRec& rec);
 

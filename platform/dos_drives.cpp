@@ -30,23 +30,11 @@ bool ValidLabel(std::string_view label) {
   if (label.size() > 11) return false;
   for (char c : label) {
     const auto u = static_cast<unsigned char>(c);
-    if (u < 0x20 || u == 0x7F || std::string_view("*?/\\|.,;:+=<>[]\"").find(c) != std::string_view::npos)
+    if (u < 0x20 || u == 0x7F ||
+        std::string_view("*?/\\|.,;:+=<>[]\"").find(c) != std::string_view::npos)
       return false;
   }
   return true;
-}
-
-bool RealPath(const std::string& path, std::string& out) {
-  char buf[PATH_MAX];
-  if (!realpath(path.c_str(), buf)) return false;
-  out = buf;
-  return true;
-}
-
-bool Within(const std::string& root, const std::string& path) {
-  if (root == "/") return true;
-  return path == root ||
-         (path.size() > root.size() && path.compare(0, root.size(), root) == 0 && path[root.size()] == '/');
 }
 
 Longint Cap(unsigned long long v) {
@@ -64,14 +52,17 @@ DriveState* State(char letter) {
   return nullptr;
 }
 
-char CurrentLetter() { return g_current; }
+char CurrentLetter() {
+  return g_current;
+}
 
 bool IsSomeCurrentDir(const std::string& hostDir) {
   std::string target;
-  if (!RealPath(hostDir, target)) return false;
+  if (!detail::RealPath(hostDir, target)) return false;
   for (const DriveState& s : g_states) {
     std::string dir, real;
-    if (HostDirOf(s, s.cwd, dir) && RealPath(dir, real) && Within(target, real)) return true;
+    if (HostDirOf(s, s.cwd, dir) && detail::RealPath(dir, real) && detail::Inside(target, real))
+      return true;
   }
   return false;
 }
@@ -98,14 +89,16 @@ bool ParseDriveMap(std::string_view text, char separator, std::vector<Drive>& ou
       error = where.str() + why + " (expected L=PATH[,KIND[,LABEL]])";
       return false;
     };
-    if (entry.size() < 2 || entry[1] != '=') return fail("does not start with a drive letter and '='");
+    if (entry.size() < 2 || entry[1] != '=')
+      return fail("does not start with a drive letter and '='");
     const char letter = detail::Upper(entry.substr(0, 1))[0];
     if (letter < 'A' || letter > 'Z') return fail("the drive must be a letter A to Z");
     std::vector<std::string> fields;
     std::size_t f = 2;
     while (true) {
       const std::size_t comma = entry.find(',', f);
-      fields.emplace_back(Trim(entry.substr(f, comma == std::string_view::npos ? std::string_view::npos : comma - f)));
+      fields.emplace_back(Trim(
+          entry.substr(f, comma == std::string_view::npos ? std::string_view::npos : comma - f)));
       if (comma == std::string_view::npos) break;
       f = comma + 1;
     }
@@ -154,7 +147,7 @@ bool SetDrives(const std::vector<Drive>& drives, const std::string& cwdHost, std
     detail::DriveState s;
     s.drive = d;
     struct stat st;
-    if (!RealPath(d.hostRoot, s.realRoot) || stat(s.realRoot.c_str(), &st) != 0) {
+    if (!detail::RealPath(d.hostRoot, s.realRoot) || stat(s.realRoot.c_str(), &st) != 0) {
       error = "drive " + name + " directory \"" + d.hostRoot + "\" does not exist";
       return false;
     }
@@ -167,13 +160,14 @@ bool SetDrives(const std::vector<Drive>& drives, const std::string& cwdHost, std
   }
 
   std::string cwd;
-  if (!RealPath(cwdHost, cwd)) {
+  if (!detail::RealPath(cwdHost, cwd)) {
     error = "the current directory \"" + cwdHost + "\" does not exist";
     return false;
   }
   detail::DriveState* home = nullptr;
   for (detail::DriveState& s : states)
-    if (Within(s.realRoot, cwd) && (!home || s.realRoot.size() > home->realRoot.size())) home = &s;
+    if (detail::Inside(s.realRoot, cwd) && (!home || s.realRoot.size() > home->realRoot.size()))
+      home = &s;
   if (!home) {
     error = "the current directory \"" + cwd +
             "\" lies on no mapped drive: map it (or a directory above it) in VX_DRIVES";
@@ -234,6 +228,11 @@ bool InitDrives(std::string& error) {
     if (!config.empty()) {
       mapFile = config + "/vorlix/drives";
       in.open(mapFile, std::ios::binary);
+      struct stat st;
+      if (!in && stat(mapFile.c_str(), &st) == 0) {
+        error = mapFile + ": cannot be read";
+        return false;
+      }
     }
     if (in) {
       std::ostringstream text;
@@ -258,9 +257,9 @@ bool InitDrives(std::string& error) {
   }
   // A definition must never be able to rewrite its own drive map.
   std::string realMap;
-  if (!mapFile.empty() && RealPath(mapFile, realMap))
+  if (!mapFile.empty() && detail::RealPath(mapFile, realMap))
     for (const detail::DriveState& s : g_states)
-      if (Within(s.realRoot, realMap)) {
+      if (detail::Inside(s.realRoot, realMap)) {
         error = mapFile + " lies on drive " + std::string(1, s.drive.letter) +
                 ": it maps; keep the drive map outside every mapped directory, or use VX_DRIVES";
         g_states.clear();
@@ -270,7 +269,9 @@ bool InitDrives(std::string& error) {
   return true;
 }
 
-const std::vector<Drive>& Drives() { return g_drives; }
+const std::vector<Drive>& Drives() {
+  return g_drives;
+}
 
 const Drive* FindDrive(char letter) {
   const detail::DriveState* s = detail::State(letter);
@@ -282,7 +283,9 @@ DriveKind KindOf(char letter) {
   return d ? d->kind : DriveKind::None;
 }
 
-char CurrentDrive() { return g_current; }
+char CurrentDrive() {
+  return g_current;
+}
 
 std::string CurrentDir() {
   std::string r(1, g_current);
@@ -351,7 +354,8 @@ void DiskSpace(Byte drive, Longint& total, Longint& free) {
   }
   const unsigned long long unit = v.f_frsize ? v.f_frsize : v.f_bsize;
   total = Cap(static_cast<unsigned long long>(v.f_blocks) * unit);
-  free = s->drive.kind == DriveKind::CD ? 0 : Cap(static_cast<unsigned long long>(v.f_bavail) * unit);
+  free =
+      s->drive.kind == DriveKind::CD ? 0 : Cap(static_cast<unsigned long long>(v.f_bavail) * unit);
 }
 
 std::string VolumeLabel(char letter) {
@@ -359,6 +363,8 @@ std::string VolumeLabel(char letter) {
   return d ? detail::Upper(d->label) : std::string();
 }
 
-Word DosVersion() { return 6 * 256 + 22; }
+Word DosVersion() {
+  return 6 * 256 + 22;
+}
 
 }  // namespace platform::dos

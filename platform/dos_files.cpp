@@ -14,7 +14,7 @@ namespace platform::dos {
 namespace {
 
 struct OpenFile {
-  int fd = -1;
+  int fd = -1;  // -1: the NUL device, which takes every write and reads nothing
   OpenMode mode = OpenMode::Read;
 };
 
@@ -25,22 +25,29 @@ std::map<int, OpenFile> g_files;
 
 int FromErrno(int e, int otherwise) {
   switch (e) {
-    case ENOENT: return kFileNotFound;
-    case ENOTDIR: return kPathNotFound;
+    case ENOENT:
+      return kFileNotFound;
+    case ENOTDIR:
+      return kPathNotFound;
     case EACCES:
     case EPERM:
     case EROFS:
     case EISDIR:
     case EEXIST:
     case ENOTEMPTY:
-    case EBUSY: return kAccessDenied;
+    case EBUSY:
+      return kAccessDenied;
     case EMFILE:
-    case ENFILE: return kTooManyOpenFiles;
+    case ENFILE:
+      return kTooManyOpenFiles;
     case ENOSPC:
     case EFBIG:
-    case EDQUOT: return kDiskFull;
-    case ENOMEM: return kInsufficientMemory;
-    default: return otherwise;
+    case EDQUOT:
+      return kDiskFull;
+    case ENOMEM:
+      return kInsufficientMemory;
+    default:
+      return otherwise;
   }
 }
 
@@ -51,7 +58,7 @@ int NewHandle(int fd, OpenMode mode, int& handle) {
       handle = h;
       return kOk;
     }
-  ::close(fd);
+  if (fd >= 0) ::close(fd);
   return kTooManyOpenFiles;
 }
 
@@ -60,7 +67,9 @@ OpenFile* Handle(int handle) {
   return it == g_files.end() ? nullptr : &it->second;
 }
 
-bool ReadOnlyDrive(const detail::Resolved& r) { return r.drive->drive.kind == DriveKind::CD; }
+bool ReadOnlyDrive(const detail::Resolved& r) {
+  return r.drive->drive.kind == DriveKind::CD;
+}
 
 // The walk to an existing entry named by the whole path.
 struct Target {
@@ -96,6 +105,7 @@ int Open(std::string_view path, OpenMode mode, int& handle) {
   handle = -1;
   Target t;
   if (const int err = Locate(path, t)) return err;
+  if (detail::IsNullDevice(t.r.name)) return NewHandle(-1, mode, handle);
   if (!t.entry) return kFileNotFound;
   if (t.entry->isDir) return kAccessDenied;
   if (mode != OpenMode::Read && (t.entry->readOnly || ReadOnlyDrive(t.r))) return kAccessDenied;
@@ -109,6 +119,7 @@ int Create(std::string_view path, int& handle) {
   handle = -1;
   Target t;
   if (const int err = Locate(path, t)) return err;
+  if (detail::IsNullDevice(t.r.name)) return NewHandle(-1, OpenMode::ReadWrite, handle);
   if (ReadOnlyDrive(t.r)) return kAccessDenied;
   int fd;
   if (t.entry) {
@@ -128,6 +139,7 @@ int Read(int handle, void* buffer, std::uint32_t count, std::uint32_t& done) {
   OpenFile* f = Handle(handle);
   if (!f) return kInvalidHandle;
   if (f->mode == OpenMode::Write) return kAccessDenied;
+  if (f->fd < 0) return kOk;
   auto* p = static_cast<char*>(buffer);
   while (done < count) {
     const ssize_t n = ::read(f->fd, p + done, count - done);
@@ -144,6 +156,10 @@ int Write(int handle, const void* buffer, std::uint32_t count, std::uint32_t& do
   OpenFile* f = Handle(handle);
   if (!f) return kInvalidHandle;
   if (f->mode == OpenMode::Read) return kAccessDenied;
+  if (f->fd < 0) {
+    done = count;
+    return kOk;
+  }
   const auto* p = static_cast<const char*>(buffer);
   while (done < count) {
     const ssize_t n = ::write(f->fd, p + done, count - done);
@@ -158,10 +174,13 @@ int Seek(int handle, std::int64_t offset, SeekFrom from, std::uint32_t& position
   position = 0;
   OpenFile* f = Handle(handle);
   if (!f) return kInvalidHandle;
+  if (f->fd < 0) return kOk;
   const off_t here = ::lseek(f->fd, 0, SEEK_CUR);
   struct stat st;
   if (here < 0 || fstat(f->fd, &st) != 0) return kAccessDenied;
-  const std::int64_t base = from == SeekFrom::Begin ? 0 : from == SeekFrom::Current ? here : st.st_size;
+  const std::int64_t base = from == SeekFrom::Begin     ? 0
+                            : from == SeekFrom::Current ? here
+                                                        : st.st_size;
   const std::int64_t target = base + offset;
   if (target < 0 || target > 0xFFFFFFFFLL) return kInvalidFunction;
   if (::lseek(f->fd, static_cast<off_t>(target), SEEK_SET) < 0) return kAccessDenied;
@@ -173,6 +192,7 @@ int FileSize(int handle, std::uint32_t& size) {
   size = 0;
   OpenFile* f = Handle(handle);
   if (!f) return kInvalidHandle;
+  if (f->fd < 0) return kOk;
   struct stat st;
   if (fstat(f->fd, &st) != 0) return kAccessDenied;
   size = st.st_size > 0xFFFFFFFFLL ? 0xFFFFFFFFu : static_cast<std::uint32_t>(st.st_size);
@@ -183,6 +203,7 @@ int Truncate(int handle) {
   OpenFile* f = Handle(handle);
   if (!f) return kInvalidHandle;
   if (f->mode == OpenMode::Read) return kAccessDenied;
+  if (f->fd < 0) return kOk;
   const off_t here = ::lseek(f->fd, 0, SEEK_CUR);
   if (here < 0 || ::ftruncate(f->fd, here) != 0) return FromErrno(errno, kAccessDenied);
   return kOk;
@@ -191,7 +212,7 @@ int Truncate(int handle) {
 int Close(int handle) {
   auto it = g_files.find(handle);
   if (it == g_files.end()) return kInvalidHandle;
-  const int rc = ::close(it->second.fd);
+  const int rc = it->second.fd < 0 ? 0 : ::close(it->second.fd);
   g_files.erase(it);
   return rc == 0 ? kOk : kAccessDenied;
 }
@@ -221,6 +242,53 @@ int WriteFile(std::string_view path, const void* data, std::size_t size) {
   return err ? err : closeErr;
 }
 
+int ReplaceFile(std::string_view path, const void* data, std::size_t size) {
+  if (size > 0xFFFFFFFFu) return kInvalidFunction;
+  Target t;
+  if (const int err = Locate(path, t)) return err;
+  if (detail::IsNullDevice(t.r.name)) return kOk;
+  if (ReadOnlyDrive(t.r)) return kAccessDenied;
+  std::string host;
+  if (t.entry) {
+    if (t.entry->isDir || t.entry->readOnly) return kAccessDenied;
+    host = detail::JoinHost(t.r.hostDir, t.entry->host);
+  } else if (const int err = NewHostPath(t, host, kPathNotFound)) {
+    return err;
+  }
+  // The new contents go to a file of their own beside the old one, reach
+  // the disk, and only then take the old one's name: an interruption at any
+  // point leaves either the old file or the new one, never a broken one.
+  const std::string temp = host + ".vx-new";
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) return FromErrno(errno, kAccessDenied);
+  const auto* p = static_cast<const char*>(data);
+  std::size_t left = size;
+  int err = kOk;
+  while (left > 0) {
+    const ssize_t n = ::write(fd, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      err = n < 0 ? FromErrno(errno, kDiskFull) : kDiskFull;
+      break;
+    }
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  if (!err && ::fsync(fd) != 0) err = FromErrno(errno, kDiskFull);
+  if (::close(fd) != 0 && !err) err = kDiskFull;
+  if (!err && ::rename(temp.c_str(), host.c_str()) != 0) err = FromErrno(errno, kAccessDenied);
+  if (err) {
+    ::unlink(temp.c_str());
+    return err;
+  }
+  const int dirfd = ::open(t.r.hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirfd >= 0) {
+    ::fsync(dirfd);
+    ::close(dirfd);
+  }
+  return kOk;
+}
+
 int Delete(std::string_view path) {
   Target t;
   if (const int err = Locate(path, t)) return err;
@@ -243,9 +311,11 @@ int Rename(std::string_view from, std::string_view to) {
   std::string host;
   if (const int err = NewHostPath(b, host, kAccessDenied)) return err;
   const std::string old = detail::JoinHost(a.r.hostDir, a.entry->host);
+  if (a.entry->isDir && detail::IsSomeCurrentDir(old)) return kAccessDenied;
   // Never replace what appeared meanwhile.
   if (::renameat2(AT_FDCWD, old.c_str(), AT_FDCWD, host.c_str(), RENAME_NOREPLACE) != 0) {
-    if (errno != EINVAL && errno != ENOSYS) return errno == EEXIST ? kFileExists : FromErrno(errno, kAccessDenied);
+    if (errno != EINVAL && errno != ENOSYS)
+      return errno == EEXIST ? kFileExists : FromErrno(errno, kAccessDenied);
     if (::access(host.c_str(), F_OK) == 0) return kFileExists;
     if (::rename(old.c_str(), host.c_str()) != 0) return FromErrno(errno, kAccessDenied);
   }
@@ -285,6 +355,24 @@ int GetAttributes(std::string_view path, Byte& attr) {
   if (!t.entry) return kFileNotFound;
   attr = detail::AttrOf(*t.r.drive, *t.entry);
   return kOk;
+}
+
+bool SameFile(std::string_view a, std::string_view b) {
+  auto hostOf = [](std::string_view path, std::string& host) {
+    Target t;
+    if (Locate(path, t)) return false;
+    if (t.r.name.empty()) {
+      host = t.r.hostDir;
+      return true;
+    }
+    if (!t.entry) return false;
+    host = detail::JoinHost(t.r.hostDir, t.entry->host);
+    return true;
+  };
+  std::string ha, hb;
+  struct stat sa, sb;
+  return hostOf(a, ha) && hostOf(b, hb) && stat(ha.c_str(), &sa) == 0 &&
+         stat(hb.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 int GetFileTime(std::string_view path, Word& time, Word& date) {

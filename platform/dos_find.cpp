@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cstring>
 
 #include "platform/dos_internal.h"
 
@@ -13,7 +12,7 @@ namespace {
 
 // Pending entries are kept as text: a kind letter, the attribute byte, the
 // DOS name, '/', the host name ('/' occurs in neither name).
-constexpr char kLabelEntry = 'V';
+constexpr char kFixedEntry = 'V';  // no host file behind it: the label, the device
 constexpr char kDotEntry = 'D';
 constexpr char kPlainEntry = 'E';
 
@@ -39,7 +38,7 @@ int Fill(SearchRec& rec) {
     rec.Name = dos;
     rec.Time = 0;
     rec.Size = 0;
-    if (p[0] == kLabelEntry) return kOk;
+    if (p[0] == kFixedEntry) return kOk;
     struct stat st;
     const std::string full = p[0] == kDotEntry ? rec.dirHost : detail::JoinHost(rec.dirHost, host);
     if (stat(full.c_str(), &st) != 0) continue;  // gone since the search began
@@ -65,12 +64,13 @@ int FindFirst(std::string_view pattern, Byte attr, SearchRec& rec) {
 
   // The label alone: whatever the pattern, only the drive's label.
   if (attr == kVolumeId) {
-    const char letter = pattern.size() >= 2 && pattern[1] == ':' ? pattern[0] : detail::CurrentLetter();
+    const char letter =
+        pattern.size() >= 2 && pattern[1] == ':' ? pattern[0] : detail::CurrentLetter();
     const detail::DriveState* drive = detail::State(letter);
     if (!drive) return kPathNotFound;
     rec.drive = drive->drive.letter;
     if (drive->drive.label.empty()) return kNoMoreFiles;
-    rec.pending.push_back(Pending(kLabelEntry, kVolumeId, LabelEntryName(drive->drive.label), ""));
+    rec.pending.push_back(Pending(kFixedEntry, kVolumeId, LabelEntryName(drive->drive.label), ""));
     return Fill(rec);
   }
 
@@ -78,28 +78,40 @@ int FindFirst(std::string_view pattern, Byte attr, SearchRec& rec) {
   if (const int err = detail::ResolveDir(pattern, r)) return err;
   rec.drive = r.drive->drive.letter;
   rec.dirHost = r.hostDir;
+  if (r.dotLast) {
+    // "DIR\." names DIR itself: search for it in its parent, as DOS does.
+    if (r.dosDirs.empty()) return kNoMoreFiles;
+    std::string parent = std::string(1, rec.drive) + ":";
+    for (std::size_t i = 0; i + 1 < r.dosDirs.size(); ++i) parent += "\\" + r.dosDirs[i];
+    return FindFirst(parent + "\\" + r.dosDirs.back(), attr, rec);
+  }
   std::string mask = r.name;
   if (mask.empty()) return kNoMoreFiles;
-  {
-    std::string form;
-    if (!detail::DosForm(mask, true, form)) {
-      // A name DOS would refuse: nothing can match it.
-      if (std::count(mask.begin(), mask.end(), '.') > 1) return kFileNotFound;
-      return kNoMoreFiles;
-    }
+  if (!detail::HasWildcards(mask) && detail::IsNullDevice(mask)) {
+    // The device is in every directory ("IF EXIST DIR\NUL" tests for DIR).
+    rec.pending.push_back(Pending(kFixedEntry, kDevice, "NUL", ""));
+    return Fill(rec);
   }
+  // A second dot makes a name DOS refuses; a trailing dot is no extension.
+  if (std::count(mask.begin(), mask.end(), '.') > 1) return kFileNotFound;
+  while (!mask.empty() && mask.back() == '.') mask.pop_back();
+  if (mask.empty() || mask[0] == '.') return kNoMoreFiles;
+  for (char c : mask)
+    if (static_cast<unsigned char>(c) < 0x20) return kNoMoreFiles;
 
   std::vector<detail::HostEntry> entries;
   if (!detail::ListDirectory(*r.drive, r.hostDir, entries)) return kPathNotFound;
 
   if ((attr & kVolumeId) && r.dosDirs.empty() && !r.drive->drive.label.empty()) {
     const std::string label = LabelEntryName(r.drive->drive.label);
-    if (detail::WildMatch(label, mask)) rec.pending.push_back(Pending(kLabelEntry, kVolumeId, label, ""));
+    if (detail::WildMatch(label, mask))
+      rec.pending.push_back(Pending(kFixedEntry, kVolumeId, label, ""));
   }
   const Byte excluded = static_cast<Byte>(~attr & (kDirectory | kHidden | kSystem));
   if (!r.dosDirs.empty() && !(excluded & kDirectory)) {
     for (const char* dot : {".", ".."})
-      if (detail::WildMatch(dot, mask)) rec.pending.push_back(Pending(kDotEntry, kDirectory, dot, ""));
+      if (detail::WildMatch(dot, mask))
+        rec.pending.push_back(Pending(kDotEntry, kDirectory, dot, ""));
   }
   std::vector<std::pair<const detail::HostEntry*, Byte>> dirs, files;
   for (const detail::HostEntry& e : entries) {
@@ -117,6 +129,8 @@ int FindFirst(std::string_view pattern, Byte attr, SearchRec& rec) {
   return Fill(rec);
 }
 
-int FindNext(SearchRec& rec) { return Fill(rec); }
+int FindNext(SearchRec& rec) {
+  return Fill(rec);
+}
 
 }  // namespace platform::dos

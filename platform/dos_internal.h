@@ -42,6 +42,9 @@ bool WildMatch(std::string_view name, std::string_view pattern);
 
 bool HasWildcards(std::string_view s);
 
+// The null device: a name NUL (any extension) in any existing directory.
+bool IsNullDevice(std::string_view name);
+
 // The form DOS gives a path component it is asked to create or match:
 // capitals, name cut to 8 and extension to 3 characters, trailing dots
 // removed. False for a name DOS refuses (a second dot, a character DOS does
@@ -62,8 +65,8 @@ struct HostEntry {
 // The entries of a host directory as DOS sees them, in host order, without
 // "." and "..". Entries whose symbolic link leads outside the drive (or
 // nowhere) are left out; `hiddenHosts` receives their host names.
-bool ListDirectory(const DriveState& drive, const std::string& hostDir,
-                   std::vector<HostEntry>& out, std::vector<std::string>* hiddenHosts = nullptr);
+bool ListDirectory(const DriveState& drive, const std::string& hostDir, std::vector<HostEntry>& out,
+                   std::vector<std::string>* hiddenHosts = nullptr);
 
 // Finds one component in a listing: the exact host name first, then the
 // DOS name, then the host name without regard to case, then the DOS form
@@ -82,6 +85,7 @@ struct Resolved {
   std::string hostDir;               // host directory that holds `name`
   std::string name;                  // last component as given ("" = the directory itself)
   bool dirMissing = false;           // lenient walks only: a directory part was not found
+  bool dotLast = false;              // the path ended in "." or ".."
 };
 
 // Walks every component of `path` but the last one (a last "." or ".." is
@@ -95,5 +99,9 @@ bool HostDirOf(const DriveState& drive, const std::vector<std::string>& dosDirs,
                std::string& hostDir);
 
 std::string JoinHost(const std::string& dir, const std::string& name);
+// The path with every link resolved; false when it leads nowhere.
+bool RealPath(const std::string& path, std::string& out);
+// True when `path` is `root` or lies below it (both resolved paths).
+bool Inside(const std::string& root, const std::string& path);
 
 }  // namespace platform::dos::detail

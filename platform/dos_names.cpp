@@ -10,7 +10,9 @@ namespace platform::dos::detail {
 
 namespace {
 
-char UpperChar(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char UpperChar(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 struct Alias {
   std::string shortName;
@@ -135,9 +137,10 @@ std::vector<std::string> ShortNames(const std::vector<std::string>& hostNames) {
       name = tmp.substr(0, keep) + "~" + digits;
       if (dot != std::string::npos) name += tmp.substr(tmp.rfind('.'), 4);
       if (name.size() > 12) name.resize(12);
-      const auto at = std::upper_bound(
-          aliases.begin(), aliases.end(), name,
-          [](const std::string& n, const Alias& a) { return std::strcmp(n.c_str(), a.shortName.c_str()) < 0; });
+      const auto at = std::upper_bound(aliases.begin(), aliases.end(), name,
+                                       [](const std::string& n, const Alias& a) {
+                                         return std::strcmp(n.c_str(), a.shortName.c_str()) < 0;
+                                       });
       aliases.insert(at, Alias{name, number});
     } else {
       name = tmp;
@@ -164,7 +167,13 @@ bool WildMatch(std::string_view name, std::string_view pattern) {
   return true;
 }
 
-bool HasWildcards(std::string_view s) { return s.find_first_of("*?") != std::string_view::npos; }
+bool HasWildcards(std::string_view s) {
+  return s.find_first_of("*?") != std::string_view::npos;
+}
+
+bool IsNullDevice(std::string_view name) {
+  return EqualNoCase(name.substr(0, name.find('.')), "NUL");
+}
 
 bool DosForm(std::string_view component, bool allowWild, std::string& out) {
   while (!component.empty() && component.back() == '.') component.remove_suffix(1);

@@ -21,21 +21,28 @@ bool ModeReadOnly(const struct stat& st) {
   return (st.st_mode & S_IWOTH) == 0;
 }
 
+}  // namespace
+
+bool RealPath(const std::string& path, std::string& out) {
+  char buf[PATH_MAX];
+  if (!realpath(path.c_str(), buf)) return false;
+  out = buf;
+  return true;
+}
+
 bool Inside(const std::string& root, const std::string& path) {
   if (root == "/") return !path.empty() && path[0] == '/';
   return path == root || (path.size() > root.size() && path.compare(0, root.size(), root) == 0 &&
                           path[root.size()] == '/');
 }
 
-}  // namespace
-
 std::string JoinHost(const std::string& dir, const std::string& name) {
   if (!dir.empty() && dir.back() == '/') return dir + name;
   return dir + "/" + name;
 }
 
-bool ListDirectory(const DriveState& drive, const std::string& hostDir,
-                   std::vector<HostEntry>& out, std::vector<std::string>* hiddenHosts) {
+bool ListDirectory(const DriveState& drive, const std::string& hostDir, std::vector<HostEntry>& out,
+                   std::vector<std::string>* hiddenHosts) {
   out.clear();
   DIR* d = opendir(hostDir.c_str());
   if (!d) return false;
@@ -53,9 +60,9 @@ bool ListDirectory(const DriveState& drive, const std::string& hostDir,
     struct stat st;
     bool visible = lstat(full.c_str(), &st) == 0;
     if (visible && S_ISLNK(st.st_mode)) {
-      char real[PATH_MAX];
-      visible = realpath(full.c_str(), real) != nullptr && Inside(drive.realRoot, real) &&
-                stat(full.c_str(), &st) == 0;
+      std::string real;
+      visible =
+          RealPath(full, real) && Inside(drive.realRoot, real) && stat(full.c_str(), &st) == 0;
     }
     // Only files and directories: a pipe or device would hang or mislead.
     if (visible) visible = S_ISREG(st.st_mode) || S_ISDIR(st.st_mode);
@@ -205,6 +212,7 @@ int ResolveDir(std::string_view path, Resolved& r, bool lenient) {
   const std::string& last = parts.back();
   if (last == "." || last == "..") {
     if (const int err = walk(last)) return err;
+    r.dotLast = true;
   } else {
     r.name = last;
   }

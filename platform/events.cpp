@@ -28,18 +28,18 @@ struct Punct {
   char plain, shifted;
   Byte scan;
 };
-constexpr Punct kPunct[] = {{'-', '_', 12},  {'=', '+', 13},  {'[', '{', 26}, {']', '}', 27},
-                            {';', ':', 39},  {'\'', '"', 40}, {'`', '~', 41}, {'\\', '|', 43},
-                            {',', '<', 51},  {'.', '>', 52},  {'/', '?', 53}};
+constexpr Punct kPunct[] = {{'-', '_', 12}, {'=', '+', 13},  {'[', '{', 26}, {']', '}', 27},
+                            {';', ':', 39}, {'\'', '"', 40}, {'`', '~', 41}, {'\\', '|', 43},
+                            {',', '<', 51}, {'.', '>', 52},  {'/', '?', 53}};
 
 // The grey cursor block: name, scan, Ctrl scan, Alt scan.
 struct Grey {
   const char* name;
   Byte scan, ctrl, alt;
 };
-constexpr Grey kGrey[] = {{"HOME", 71, 119, 151}, {"UP", 72, 141, 152},   {"PGUP", 73, 132, 153},
+constexpr Grey kGrey[] = {{"HOME", 71, 119, 151}, {"UP", 72, 141, 152},    {"PGUP", 73, 132, 153},
                           {"LEFT", 75, 115, 155}, {"RIGHT", 77, 116, 157}, {"END", 79, 117, 159},
-                          {"DOWN", 80, 145, 160}, {"PGDN", 81, 118, 161}, {"INS", 82, 146, 162},
+                          {"DOWN", 80, 145, 160}, {"PGDN", 81, 118, 161},  {"INS", 82, 146, 162},
                           {"DEL", 83, 147, 163}};
 
 constexpr Word kShiftState = stLSHIFT;
@@ -103,6 +103,13 @@ bool ParseKeyName(std::string_view name, KeyCode& out) {
     k.key = static_cast<Byte>(58 + f);
     k.ch = 0;
     k.scan = static_cast<Byte>(alt ? 103 + f : ctrl ? 93 + f : shift ? 83 + f : 58 + f);
+  } else if (n.size() == 1) {
+    // Any other character the US layout types, e.g. "." or "/".
+    KeyCode c;
+    if (!KeyForChar(static_cast<Byte>(n[0]), c) || c.scan == 0) return false;
+    c.state |= k.state;
+    if (alt || ctrl) c.ch = 0;
+    k = c;
   } else if (n == "ENTER") {
     k.scan = k.key = 28;
     k.ch = alt ? 0 : ctrl ? 10 : 13;
@@ -331,11 +338,11 @@ struct Engine {
   bool envTried = false;  // VX_EVENTS looked at
   bool loaded = false;
   std::vector<Action> actions;
-  std::size_t next = 0;           // next action to start
-  std::uint64_t nextStart = 0;    // when it may start (valid when idle)
-  bool idle = true;               // no action in flight
+  std::size_t next = 0;            // next action to start
+  std::uint64_t nextStart = 0;     // when it may start (valid when idle)
+  bool idle = true;                // no action in flight
   std::vector<Scheduled> pending;  // events of the action in flight, not yet due
-  int untaken = 0;                // its events queued but not taken
+  int untaken = 0;                 // its events queued but not taken
   QuitReason quit = QuitReason::None;
 };
 
@@ -405,7 +412,9 @@ void MaybeLoadFromEnvironment();
 
 }  // namespace
 
-void Reset() { E() = Engine{}; }
+void Reset() {
+  E() = Engine{};
+}
 
 void StartScript(std::vector<Action> actions) {
   Engine& e = E();
@@ -419,7 +428,9 @@ void StartScript(std::vector<Action> actions) {
   e.nextStart = detail::NowMs();
 }
 
-bool ScriptLoaded() { return E().loaded; }
+bool ScriptLoaded() {
+  return E().loaded;
+}
 
 void Pump() {
   MaybeLoadFromEnvironment();
@@ -474,7 +485,9 @@ bool KeyDownQueued() {
   return false;
 }
 
-bool QueueEmpty() { return E().queue.empty(); }
+bool QueueEmpty() {
+  return E().queue.empty();
+}
 
 bool ScriptDone() {
   const Engine& e = E();
@@ -513,7 +526,9 @@ void PushMouse(Byte type, Integer x, Integer y, Word buttons) {
   Enqueue(Stamp(detail::NowMs(), type, srcMOUSE), false);
 }
 
-MouseState& Mouse() { return E().mouse; }
+MouseState& Mouse() {
+  return E().mouse;
+}
 
 void ClampMouse() {
   Engine& e = E();
@@ -526,8 +541,12 @@ void SetMouseLimits(Integer x1, Integer y1, Integer x2, Integer y2) {
   ClampMouse();
 }
 
-void SetEventMask(Integer mask) { E().mask = static_cast<Word>(mask); }
-void SetQueueOn(bool on) { E().queueOn = on; }
+void SetEventMask(Integer mask) {
+  E().mask = static_cast<Word>(mask);
+}
+void SetQueueOn(bool on) {
+  E().queueOn = on;
+}
 
 void ClearQueue() {
   Engine& e = E();
@@ -546,7 +565,9 @@ void RequestQuit(QuitReason reason) {
   detail::NotifyQuit(reason);
 }
 
-QuitReason CurrentQuit() { return E().quit; }
+QuitReason CurrentQuit() {
+  return E().quit;
+}
 
 namespace {
 

@@ -4,7 +4,8 @@
 // An event script has one action a line ('#' starts a comment):
 //   key NAME | keydown NAME | keyup NAME   NAME: a letter, a digit, ENTER,
 //       ESC, SPACE, BKSP, TAB, UP, DOWN, LEFT, RIGHT, HOME, END, PGUP, PGDN,
-//       INS, DEL, F1..F10, BREAK; optional prefixes SHIFT+, CTRL+, ALT+
+//       INS, DEL, F1..F10, BREAK, or a punctuation character ("key .");
+//       optional prefixes SHIFT+, CTRL+, ALT+
 //   type TEXT            the keys for each character of TEXT
 //   move X Y | press X Y | release X Y
 //   click X Y            move and press; the release 50 ms later

@@ -73,13 +73,13 @@ enum : Word { btnLEFT = 1, btnRIGHT = 2, btnMIDDLE = 4 };
 
 // One input event, 20 bytes as the program's records expect.
 struct mwEvent {
-  std::uint32_t eventTime = 0;  // low word of the 18.2 Hz BIOS tick count (0..65535)
-  Byte eventType = 0;           // evntPRESS, evntRELEASE, evntKEYDN, evntKEYUP, evntMOVE
-  Byte eventSource = 0;         // srcKEYBOARD or srcMOUSE
-  Byte eventChar = 0;           // the character; 0 or 224 for extended keys
-  Byte eventScan = 0;           // PC scan code
-  Word eventState = 0;          // shift state, bits st*
-  Word eventButtons = 0;        // buttons down after the event, bits btn*
+  std::uint32_t eventTime = 0;     // low word of the 18.2 Hz BIOS tick count (0..65535)
+  Byte eventType = 0;              // evntPRESS, evntRELEASE, evntKEYDN, evntKEYUP, evntMOVE
+  Byte eventSource = 0;            // srcKEYBOARD or srcMOUSE
+  Byte eventChar = 0;              // the character; 0 or 224 for extended keys
+  Byte eventScan = 0;              // PC scan code
+  Word eventState = 0;             // shift state, bits st*
+  Word eventButtons = 0;           // buttons down after the event, bits btn*
   Integer eventX = 0, eventY = 0;  // mouse position
   Word eventUser[2] = {0, 0};
 };
@@ -113,15 +113,15 @@ enum : Integer { zREPz = 0, zTRANSz = 16 };
 // The drawing state of a port: what GetPenState/SetPenState and
 // PushGrafix/PopGrafix carry.
 struct penState {
-  point pnLoc;            // the pen
-  Integer pnColor = 15;   // PenColor
-  Integer bkColor = 0;    // BackColor
+  point pnLoc;           // the pen
+  Integer pnColor = 15;  // PenColor
+  Integer bkColor = 0;   // BackColor
   Integer rasterOp = zREPz;
   Integer txFace = 0;
-  Integer txAlignX = 0;   // 0 left (default), 1 centred on the pen
-  Integer txAlignY = 0;   // 0 base line on the pen (default), 2 centred on the pen
-  Integer txExtra = 0;    // extra pixels after each character
-  rect clipRect;          // inclusive; meaningful when clipOn
+  Integer txAlignX = 0;  // 0 left (default), 1 centred on the pen, 2 right
+  Integer txAlignY = 0;  // 0 base line on the pen (default), 1 top, 2 centred, 3 bottom
+  Integer txExtra = 0;   // extra pixels after each character
+  rect clipRect;         // inclusive; meaningful when clipOn
   bool clipOn = false;
 };
 
@@ -172,7 +172,8 @@ grafPort* GetPort();
 void SetPort(grafPort* port);
 grafPort* ScreenPort();
 // CreateBitmap(1, 640, 480): an off-screen port cleared to 0, with the
-// screen's default drawing state; nullptr when it cannot be made.
+// default drawing state; nullptr when it cannot be made (a size of 0 or
+// below, or more than 4096 x 4096).
 grafPort* CreateBitmap(Integer kind, Integer width, Integer height);
 void DestroyBitmap(grafPort* port);
 // Copies the source rectangle of `from` to the target rectangle's top-left
@@ -191,13 +192,13 @@ void WritePalette(Integer plt, Integer first, Integer last, const palData* buf);
 void PenColor(Integer color);
 void BackColor(Integer color);
 void MoveTo(Integer x, Integer y);
-void LineTo(Integer x, Integer y);  // both ends drawn, pen ends at (x, y)
-void SetPixel(Integer x, Integer y);          // in the pen colour
+void LineTo(Integer x, Integer y);    // both ends drawn, pen ends at (x, y)
+void SetPixel(Integer x, Integer y);  // in the pen colour
 void SetPixel(Integer x, Integer y, Integer color);
-Integer GetPixel(Integer x, Integer y);       // 0 outside the bitmap
-void FrameRect(const rect& r);  // outline in the pen colour
-void PaintRect(const rect& r);  // filled in the pen colour
-void EraseRect(const rect& r);  // filled in the back colour
+Integer GetPixel(Integer x, Integer y);  // 0 outside the bitmap
+void FrameRect(const rect& r);           // outline in the pen colour
+void PaintRect(const rect& r);           // filled in the pen colour
+void EraseRect(const rect& r);           // filled in the back colour
 void SetRect(rect& r, Integer x1, Integer y1, Integer x2, Integer y2);
 void NullRect(rect& r);  // (0, 0, 0, 0)
 void OffsetRect(rect& r, Integer dx, Integer dy);
@@ -247,8 +248,8 @@ constexpr int kFontAscent = 12;
 
 void PushGrafix(pusharea& save);
 void PopGrafix(const pusharea& save);  // back to the saved port and its state
-void GetPenState(grafPort& out);        // copies the current port record
-void SetPenState(const grafPort& in);   // sets the current port's drawing state from it
+void GetPenState(grafPort& out);       // copies the current port record
+void SetPenState(const grafPort& in);  // sets the current port's drawing state from it
 
 // ---- Cursor and mouse ----------------------------------------------------------------
 
@@ -302,8 +303,7 @@ enum class Backend { Sdl, Headless };
 // VX_VIDEO=headless selects the headless backend; anything else SDL.
 Backend CurrentBackend();
 // Tests: choose the backend and reset the whole kit (ports, palette, font,
-// cursor, events, virtual clock at 12:00:00, quit state). Headless is the
-// only backend tests use.
+// cursor, events, virtual clock at 12:00:00, quit state, quit handler).
 void ResetForTests(Backend backend = Backend::Headless);
 
 // Shows the screen port now (palette applied, cursor on top) when the SDL
@@ -314,10 +314,13 @@ std::vector<Byte> ScreenRgb();
 // Writes ScreenRgb as a PNG. False with a message on failure.
 bool SaveScreenshot(const std::string& hostPath, std::string& error);
 
-// Event scripts (see docs): VX_EVENTS names one or more script files
-// separated by ';'; a process uses the one at VX_EVENTS_INDEX (0-based,
-// default 0). Loaded on the first event poll when not loaded before.
-// `folder` is where `shot` files go.
+// Event scripts (their actions: platform/events.h). VX_EVENTS names one or
+// more script files separated by ';'; a process uses the one at
+// VX_EVENTS_INDEX (0-based, default 0; past the end: no script). It is
+// loaded at the first poll unless a script was loaded before. A script that
+// cannot be read or parsed is reported on standard error and counts as
+// used up. `folder` is where `shot` files go. On the headless backend no
+// script at all counts as a used-up one.
 bool LoadEventScript(std::string_view text, const std::string& folder, std::string& error);
 bool LoadEventScriptFile(const std::string& hostPath, std::string& error);
 bool EventScriptActive();

@@ -33,7 +33,9 @@ constexpr std::uint64_t kIdleLimit = 600000;  // ten virtual minutes of polls
 events::MouseState g_lastRead;
 bool g_haveLastRead = false;
 
-bool Headless() { return CurrentBackend() == Backend::Headless; }
+bool Headless() {
+  return CurrentBackend() == Backend::Headless;
+}
 
 // Brings input and due script events in; on SDL also shows a frame.
 void Update() {
@@ -44,9 +46,12 @@ void Update() {
   events::Pump();
 }
 
-void Exhausted() { events::RequestQuit(QuitReason::ScriptExhausted); }
+void Exhausted() {
+  events::RequestQuit(QuitReason::ScriptExhausted);
+}
 
-// A poll that found nothing new: virtual time moves on by 1 ms.
+// A poll that found nothing new: virtual time moves on by 1 ms. (Real time
+// is not slowed: loops such as the game search poll once per directory.)
 void EmptyPoll() {
   if (Headless()) headless::Advance(1);
   if (events::ScriptDone() && ++g_idleAfterEnd >= kIdleLimit) Exhausted();
@@ -63,7 +68,9 @@ void LoadStartupPalette() {
 
 namespace detail {
 
-std::uint64_t NowMs() { return platform::clock::MonotonicMs(); }
+std::uint64_t NowMs() {
+  return platform::clock::MonotonicMs();
+}
 
 std::uint32_t EventTimeAt(std::uint64_t ms) {
   constexpr std::uint64_t kDay = 86400000;
@@ -119,7 +126,9 @@ Integer InitGraphics(Integer /*card*/) {
   return 0;
 }
 
-const std::string& InitGraphicsError() { return g_openError; }
+const std::string& InitGraphicsError() {
+  return g_openError;
+}
 
 Integer QueryError() {
   const Integer e = S().lastError;
@@ -141,7 +150,9 @@ void StopGraphics() {
   S().displayOn = false;
 }
 
-bool GraphicsOpen() { return S().open; }
+bool GraphicsOpen() {
+  return S().open;
+}
 
 void PresentFrame() {
   if (!Headless() && sdl::IsOpen()) sdl::Frame(true);
@@ -167,7 +178,9 @@ std::vector<Byte> ScreenRgb() {
 
 // ---- Mouse --------------------------------------------------------------------------------
 
-Integer QueryMouse() { return 1; }
+Integer QueryMouse() {
+  return 1;
+}
 
 Integer InitMouse(Integer /*device*/) {
   S().cursor.mouseOn = true;
@@ -179,8 +192,12 @@ void LimitMouse(Integer x1, Integer y1, Integer x2, Integer y2) {
 }
 
 void ScaleMouse(Integer /*xs*/, Integer /*ys*/) {}
-void StopMouse() { S().cursor.mouseOn = false; }
-void TrackCursor(Integer on) { S().cursor.track = on != 0; }
+void StopMouse() {
+  S().cursor.mouseOn = false;
+}
+void TrackCursor(Integer on) {
+  S().cursor.track = on != 0;
+}
 
 void ReadMouse(Integer& x, Integer& y, Integer& buttons) {
   events::MouseState& last = g_lastRead;
@@ -198,9 +215,15 @@ void ReadMouse(Integer& x, Integer& y, Integer& buttons) {
 
 // ---- Events ----------------------------------------------------------------------------------
 
-void MaskEvent(Integer mask) { events::SetEventMask(mask); }
-void EventQueue(Integer on) { events::SetQueueOn(on != 0); }
-void StopEvent() { events::ClearQueue(); }
+void MaskEvent(Integer mask) {
+  events::SetEventMask(mask);
+}
+void EventQueue(Integer on) {
+  events::SetQueueOn(on != 0);
+}
+void StopEvent() {
+  events::ClearQueue();
+}
 
 bool KeyEvent(bool wait, mwEvent& event) {
   for (;;) {
@@ -270,12 +293,20 @@ bool LoadEventScriptFile(const std::string& hostPath, std::string& error) {
   return true;
 }
 
-bool EventScriptActive() { return events::ScriptLoaded(); }
+bool EventScriptActive() {
+  return events::ScriptLoaded();
+}
 
-QuitReason QuitRequested() { return events::CurrentQuit(); }
+QuitReason QuitRequested() {
+  return events::CurrentQuit();
+}
 
-int QuitExitCode() { return events::CurrentQuit() == QuitReason::ScriptExhausted ? 3 : 0; }
+int QuitExitCode() {
+  return events::CurrentQuit() == QuitReason::ScriptExhausted ? 3 : 0;
+}
 
-void SetQuitHandler(std::function<void(QuitReason)> handler) { g_quitHandler = std::move(handler); }
+void SetQuitHandler(std::function<void(QuitReason)> handler) {
+  g_quitHandler = std::move(handler);
+}
 
 }  // namespace platform::kit

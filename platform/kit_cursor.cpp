@@ -12,16 +12,14 @@ namespace {
 
 // 'B' outline (the back colour), 'F' fill (the fore colour), ' ' clear.
 constexpr const char* kArrow[] = {
-    "B           ", "BB          ", "BFB         ", "BFFB        ", "BFFFB       ",
-    "BFFFFB      ", "BFFFFFB     ", "BFFFFFFB    ", "BFFFFFFFB   ", "BFFFFFFFFB  ",
-    "BFFFFFBBBBB ", "BFFBFFB     ", "BFB BFFB    ", "BB  BFFB    ", "B    BFFB   ",
-    "     BFFB   ", "      BB    ",
+    "B           ", "BB          ", "BFB         ", "BFFB        ", "BFFFB       ", "BFFFFB      ",
+    "BFFFFFB     ", "BFFFFFFB    ", "BFFFFFFFB   ", "BFFFFFFFFB  ", "BFFFFFBBBBB ", "BFFBFFB     ",
+    "BFB BFFB    ", "BB  BFFB    ", "B    BFFB   ", "     BFFB   ", "      BB    ",
 };
 constexpr const char* kHourglass[] = {
-    "BBBBBBBBBBBB", "BFFFFFFFFFFB", " BFFFFFFFFB ", " BFFBBBBFFB ", "  BFFFFFFB  ",
-    "   BFFFFB   ", "    BFFB    ", "     BB     ", "     BB     ", "    BFFB    ",
-    "   BFFFFB   ", "  BFFBBFFB  ", " BFBBBBBBFB ", " BFBBBBBBFB ", "BFFFFFFFFFFB",
-    "BBBBBBBBBBBB",
+    "BBBBBBBBBBBB", "BFFFFFFFFFFB", " BFFFFFFFFB ", " BFFBBBBFFB ", "  BFFFFFFB  ", "   BFFFFB   ",
+    "    BFFB    ", "     BB     ", "     BB     ", "    BFFB    ", "   BFFFFB   ", "  BFFBBFFB  ",
+    " BFBBBBBBFB ", " BFBBBBBBFB ", "BFFFFFFFFFFB", "BBBBBBBBBBBB",
 };
 
 struct Shape {
@@ -39,7 +37,9 @@ constexpr int kShapeWidth = 12;
 
 }  // namespace
 
-void HideCursor() { ++S().cursor.hideLevel; }
+void HideCursor() {
+  ++S().cursor.hideLevel;
+}
 void ShowCursor() {
   if (S().cursor.hideLevel > 0) --S().cursor.hideLevel;
 }
@@ -50,7 +50,9 @@ void ProtectRect(const rect& r) {
   S().cursor.protect = r;
 }
 
-void CursorStyle(Integer style) { S().cursor.style = style; }
+void CursorStyle(Integer style) {
+  S().cursor.style = style;
+}
 void CursorColor(Integer fore, Integer back) {
   S().cursor.fore = fore;
   S().cursor.back = back;

@@ -15,7 +15,9 @@ State& S() {
   return state;
 }
 
-penState DefaultPenState() { return penState{}; }
+penState DefaultPenState() {
+  return penState{};
+}
 
 static std::unique_ptr<Bitmap> MakeBitmap(int w, int h, bool screen) {
   auto b = std::make_unique<Bitmap>();
@@ -85,7 +87,9 @@ using detail::S;
 
 namespace {
 
-bool IsNull(const rect& r) { return r.Xmin == 0 && r.Ymin == 0 && r.Xmax == 0 && r.Ymax == 0; }
+bool IsNull(const rect& r) {
+  return r.Xmin == 0 && r.Ymin == 0 && r.Xmax == 0 && r.Ymax == 0;
+}
 
 // The drawable area of a port: its bitmap, narrowed by its clip. Inclusive.
 struct Box {
@@ -106,7 +110,8 @@ Box ClipBox(const grafPort* p) {
 }
 
 void Plot(grafPort* p, const Box& clip, int x, int y, Integer color) {
-  if (clip.Contains(x, y)) p->pixels[static_cast<std::size_t>(y) * p->rowBytes + x] = static_cast<Byte>(color);
+  if (clip.Contains(x, y))
+    p->pixels[static_cast<std::size_t>(y) * p->rowBytes + x] = static_cast<Byte>(color);
 }
 
 void Fill(grafPort* p, int x1, int y1, int x2, int y2, Integer color) {
@@ -117,8 +122,8 @@ void Fill(grafPort* p, int x1, int y1, int x2, int y2, Integer color) {
   y2 = std::min(y2, c.y2);
   if (x1 > x2 || y1 > y2) return;
   for (int y = y1; y <= y2; ++y) {
-    std::memset(p->pixels + static_cast<std::size_t>(y) * p->rowBytes + x1, static_cast<Byte>(color),
-                static_cast<std::size_t>(x2 - x1 + 1));
+    std::memset(p->pixels + static_cast<std::size_t>(y) * p->rowBytes + x1,
+                static_cast<Byte>(color), static_cast<std::size_t>(x2 - x1 + 1));
   }
 }
 
@@ -172,18 +177,29 @@ void PutImageHeader(void* image, const imageHeader& h) {
 
 // ---- Ports ------------------------------------------------------------------
 
-void ScreenRect(rect& r) { r = {0, 0, detail::kScreenW, detail::kScreenH}; }
+void ScreenRect(rect& r) {
+  r = {0, 0, detail::kScreenW, detail::kScreenH};
+}
 
-void GetPort(grafPort*& port) { port = Current(); }
-grafPort* GetPort() { return Current(); }
+void GetPort(grafPort*& port) {
+  port = Current();
+}
+grafPort* GetPort() {
+  return Current();
+}
 void SetPort(grafPort* port) {
   detail::Screen();
   if (port) S().current = port;
 }
-grafPort* ScreenPort() { return detail::Screen(); }
+grafPort* ScreenPort() {
+  return detail::Screen();
+}
 
 grafPort* CreateBitmap(Integer /*kind*/, Integer width, Integer height) {
-  if (width <= 0 || height <= 0) return nullptr;
+  if (width <= 0 || height <= 0 || width > 4096 || height > 4096) {
+    S().lastError = 2 * 128 + 1;
+    return nullptr;
+  }
   detail::Screen();
   auto b = detail::MakeBitmap(width, height, false);
   grafPort* p = &b->port;
@@ -248,9 +264,15 @@ void WritePalette(Integer /*plt*/, Integer first, Integer last, const palData* b
 
 // ---- Pen and primitives ----------------------------------------------------------
 
-void PenColor(Integer color) { Current()->state.pnColor = color; }
-void BackColor(Integer color) { Current()->state.bkColor = color; }
-void MoveTo(Integer x, Integer y) { Current()->state.pnLoc = {x, y}; }
+void PenColor(Integer color) {
+  Current()->state.pnColor = color;
+}
+void BackColor(Integer color) {
+  Current()->state.bkColor = color;
+}
+void MoveTo(Integer x, Integer y) {
+  Current()->state.pnLoc = {x, y};
+}
 
 void LineTo(Integer x, Integer y) {
   grafPort* p = Current();
@@ -258,7 +280,9 @@ void LineTo(Integer x, Integer y) {
   p->state.pnLoc = {x, y};
 }
 
-void SetPixel(Integer x, Integer y) { SetPixel(x, y, Current()->state.pnColor); }
+void SetPixel(Integer x, Integer y) {
+  SetPixel(x, y, Current()->state.pnColor);
+}
 void SetPixel(Integer x, Integer y, Integer color) {
   grafPort* p = Current();
   Plot(p, ClipBox(p), x, y, color);
@@ -290,8 +314,12 @@ void EraseRect(const rect& r) {
   Fill(p, r.Xmin, r.Ymin, r.Xmax, r.Ymax, p->state.bkColor);
 }
 
-void SetRect(rect& r, Integer x1, Integer y1, Integer x2, Integer y2) { r = {x1, y1, x2, y2}; }
-void NullRect(rect& r) { r = {0, 0, 0, 0}; }
+void SetRect(rect& r, Integer x1, Integer y1, Integer x2, Integer y2) {
+  r = {x1, y1, x2, y2};
+}
+void NullRect(rect& r) {
+  r = {0, 0, 0, 0};
+}
 void OffsetRect(rect& r, Integer dx, Integer dy) {
   r.Xmin = static_cast<Integer>(r.Xmin + dx);
   r.Xmax = static_cast<Integer>(r.Xmax + dx);
@@ -305,7 +333,9 @@ void ClipRect(const rect& r) {
   st.clipRect = r;
 }
 
-void RasterOp(Integer op) { Current()->state.rasterOp = op; }
+void RasterOp(Integer op) {
+  Current()->state.rasterOp = op;
+}
 
 // ---- Image blocks ------------------------------------------------------------------
 
@@ -372,8 +402,12 @@ void PopGrafix(const pusharea& save) {
   save.port->state = save.state;
 }
 
-void GetPenState(grafPort& out) { out = *Current(); }
-void SetPenState(const grafPort& in) { Current()->state = in.state; }
+void GetPenState(grafPort& out) {
+  out = *Current();
+}
+void SetPenState(const grafPort& in) {
+  Current()->state = in.state;
+}
 
 // ---- Hit tests, regions, global coordinates ----------------------------------------------
 
@@ -386,8 +420,12 @@ bool XYInRect(Integer x, Integer y, const rect& r) {
   return x >= r.Xmin && x <= r.Xmax && y >= r.Ymin && y <= r.Ymax;
 }
 
-region* BitmapToRegion(const rect& r, Integer color) { return new region{r, color}; }
-void DestroyRegion(region* rgn) { delete rgn; }
+region* BitmapToRegion(const rect& r, Integer color) {
+  return new region{r, color};
+}
+void DestroyRegion(region* rgn) {
+  delete rgn;
+}
 void Lcl2GblRect(rect& /*r*/) {}
 
 void mwGblClip(rect& r) {

@@ -12,7 +12,8 @@ Longint FileLoad(std::string_view name, void* buffer, Longint size) {
   std::vector<Byte> data;
   const int rc = dos::ReadFile(name, data);
   if (rc != dos::kOk) return -rc;
-  const std::size_t n = std::min<std::size_t>(data.size(), static_cast<std::size_t>(std::max(size, 0)));
+  const std::size_t n =
+      std::min<std::size_t>(data.size(), static_cast<std::size_t>(std::max(size, 0)));
   if (n) std::memcpy(buffer, data.data(), n);
   return static_cast<Longint>(n);
 }

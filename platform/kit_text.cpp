@@ -20,7 +20,9 @@ int Advance(const penState& st) {
   return kCharAdvance + ((st.txFace & cfBOLD) ? 1 : 0) + st.txExtra;
 }
 
-int FloorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+int FloorDiv(int a, int b) {
+  return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
 
 void PutPixel(grafPort* p, int x, int y, Integer color) {
   const penState& st = p->state;
@@ -123,24 +125,36 @@ Longint FileLoadHost(const std::string& hostPath, void* buffer, Longint size) {
   return static_cast<Longint>(in.gcount());
 }
 
-bool FontLoaded() { return g_glyphs != nullptr; }
+bool FontLoaded() {
+  return g_glyphs != nullptr;
+}
 
-void DrawString(std::string_view s) { DrawText(s); }
-void DrawChar(char c) { DrawText(std::string_view(&c, 1)); }
+void DrawString(std::string_view s) {
+  DrawText(s);
+}
+void DrawChar(char c) {
+  DrawText(std::string_view(&c, 1));
+}
 
 Integer StringWidth(std::string_view s) {
   return static_cast<Integer>(static_cast<int>(s.size()) * Advance(Current()->state));
 }
 
-void TextFace(Integer face) { Current()->state.txFace = face; }
+void TextFace(Integer face) {
+  Current()->state.txFace = face;
+}
 void TextAlign(Integer horizontal, Integer vertical) {
   Current()->state.txAlignX = horizontal;
   Current()->state.txAlignY = vertical;
 }
-void TextExtra(Integer extra) { Current()->state.txExtra = extra; }
+void TextExtra(Integer extra) {
+  Current()->state.txExtra = extra;
+}
 
 namespace detail {
-void ResetFont() { g_glyphs = nullptr; }
+void ResetFont() {
+  g_glyphs = nullptr;
+}
 }  // namespace detail
 
 }  // namespace platform::kit

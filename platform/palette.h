@@ -23,24 +23,25 @@ struct Ramp {
   std::uint8_t r0, g0, b0, r1, g1, b1;
 };
 inline constexpr std::array<Ramp, 7> kPictureRamps = {{
-    {24, 4, 10, 40, 150, 196, 236},    // 32..55   night navy to sky blue
-    {16, 28, 34, 44, 196, 206, 218},   // 56..71   blue steel
-    {16, 56, 36, 6, 252, 226, 138},    // 72..87   old gold to pale gold
-    {16, 30, 18, 12, 214, 168, 118},   // 88..103  bronze and leather
-    {8, 6, 38, 44, 104, 184, 180},     // 104..111 teal
-    {8, 44, 8, 16, 196, 72, 64},       // 112..119 burgundy to brick
-    {8, 36, 36, 40, 244, 244, 236},    // 120..127 warm neutral greys
+    {24, 4, 10, 40, 150, 196, 236},   // 32..55   night navy to sky blue
+    {16, 28, 34, 44, 196, 206, 218},  // 56..71   blue steel
+    {16, 56, 36, 6, 252, 226, 138},   // 72..87   old gold to pale gold
+    {16, 30, 18, 12, 214, 168, 118},  // 88..103  bronze and leather
+    {8, 6, 38, 44, 104, 184, 180},    // 104..111 teal
+    {8, 44, 8, 16, 196, 72, 64},      // 112..119 burgundy to brick
+    {8, 36, 36, 40, 244, 244, 236},   // 120..127 warm neutral greys
 }};
 
-constexpr std::uint16_t Wide(int v8) { return static_cast<std::uint16_t>(v8 * 257); }
+constexpr std::uint16_t Wide(int v8) {
+  return static_cast<std::uint16_t>(v8 * 257);
+}
 
 constexpr std::array<Rgb16, 256> MakeStartupPalette() {
   std::array<Rgb16, 256> p{};
   constexpr std::uint8_t kStd[16][3] = {
-      {0, 0, 0},      {0, 0, 170},    {0, 170, 0},    {0, 170, 170},
-      {170, 0, 0},    {170, 0, 170},  {170, 85, 0},   {170, 170, 170},
-      {85, 85, 85},   {85, 85, 255},  {85, 255, 85},  {85, 255, 255},
-      {255, 85, 85},  {255, 85, 255}, {255, 255, 85}, {255, 255, 255}};
+      {0, 0, 0},     {0, 0, 170},     {0, 170, 0},    {0, 170, 170},  {170, 0, 0},   {170, 0, 170},
+      {170, 85, 0},  {170, 170, 170}, {85, 85, 85},   {85, 85, 255},  {85, 255, 85}, {85, 255, 255},
+      {255, 85, 85}, {255, 85, 255},  {255, 255, 85}, {255, 255, 255}};
   for (int i = 0; i < 16; ++i) p[i] = {Wide(kStd[i][0]), Wide(kStd[i][1]), Wide(kStd[i][2])};
   for (int k = 0; k < 16; ++k) {
     const auto v = static_cast<std::uint16_t>(k * 4096);

@@ -35,8 +35,12 @@ void Tone(unsigned hz) {
   Log(ms, hz);
 }
 
-unsigned CurrentTone() { return g_hz; }
+unsigned CurrentTone() {
+  return g_hz;
+}
 
-void SetListener(Listener listener) { g_listener = std::move(listener); }
+void SetListener(Listener listener) {
+  g_listener = std::move(listener);
+}
 
 }  // namespace platform::speaker

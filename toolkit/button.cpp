@@ -54,7 +54,9 @@ bool ButtonType::NoPauseHandle() {
   return false;
 }
 
-void ButtonType::NoPause() { NoPauseMode = true; }
+void ButtonType::NoPause() {
+  NoPauseMode = true;
+}
 
 void ButtonType::Up() {
   if (!State) return;
@@ -149,7 +151,9 @@ void ButtonType::Draw() {
   kit::ProtectRect(NilRect);
 }
 
-void ButtonType::CenterText() { CenterT = true; }
+void ButtonType::CenterText() {
+  CenterT = true;
+}
 
 void ButtonType::Icon(std::string_view fn) {
   const String name = QualifyPicName(fn);

@@ -13,7 +13,9 @@ Boolean Dialog_B = false, Dialog_I = false, Dialog_U = false, Dialog_H = false;
 
 namespace {
 
-char Upcase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char Upcase(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 // The value of a hexadecimal digit, or -1.
 int HexDigit(char c) {
@@ -23,7 +25,9 @@ int HexDigit(char c) {
   return -1;
 }
 
-bool IsQuote(char c) { return c == '"' || c == '\''; }
+bool IsQuote(char c) {
+  return c == '"' || c == '\'';
+}
 
 // The name after "^P" runs to the closing quote, or to position 80 of the
 // string; returns the index just past what is skipped.

@@ -15,10 +15,16 @@ kit::rect Rect(Integer x1, Integer y1, Integer x2, Integer y2) {
   return r;
 }
 
-void Frame(Integer x1, Integer y1, Integer x2, Integer y2) { kit::FrameRect(Rect(x1, y1, x2, y2)); }
+void Frame(Integer x1, Integer y1, Integer x2, Integer y2) {
+  kit::FrameRect(Rect(x1, y1, x2, y2));
+}
 
-void Row(Integer y, Integer x1, Integer x2) { Line(x1, y, x2, y); }
-void Column(Integer x, Integer y1, Integer y2) { Line(x, y1, x, y2); }
+void Row(Integer y, Integer x1, Integer x2) {
+  Line(x1, y, x2, y);
+}
+void Column(Integer x, Integer y1, Integer y2) {
+  Line(x, y1, x, y2);
+}
 
 // The corner blocks of the raised frame.
 constexpr Byte kUpTopLeft[16] = {26, 26, 26, 26, 26, 26, 26, 26, 26, 26, 26, 26, 26, 26, 26, 16};
@@ -113,18 +119,22 @@ Byte HalfBright(Byte v) {
 }
 
 void HalfBrightRect(const kit::rect& R) {
-  if (R.Xmax < R.Xmin || R.Ymax < R.Ymin) return;
-  const Longint width = Longint{R.Xmax} - R.Xmin + 1;
-  // As many whole rows as one image block of at most 65535 bytes holds.
-  const Longint rowsPerStrip =
-      std::max<Longint>(1, (kit::kMaxImageSize - kit::kImageHeaderSize) / width);
-  if (width > kit::kMaxImageSize - kit::kImageHeaderSize) return;  // wider than any screen
+  // Only the part on the port can change; the rest needs no buffer.
+  const kit::grafPort* port = kit::GetPort();
+  kit::rect area;
+  kit::SetRect(area, std::max<Integer>(R.Xmin, 0), std::max<Integer>(R.Ymin, 0),
+               std::min<Integer>(R.Xmax, static_cast<Integer>(port->width - 1)),
+               std::min<Integer>(R.Ymax, static_cast<Integer>(port->height - 1)));
+  if (area.Xmax < area.Xmin || area.Ymax < area.Ymin) return;
   kit::ProtectRect(R);
+  // As many whole rows as one image block of at most 65535 bytes holds.
+  const Longint width = Longint{area.Xmax} - area.Xmin + 1;
+  const Longint rowsPerStrip = (kit::kMaxImageSize - kit::kImageHeaderSize) / width;
   std::vector<Byte> buffer;
-  for (Longint top = R.Ymin; top <= R.Ymax; top += rowsPerStrip) {
-    kit::rect strip = R;
+  for (Longint top = area.Ymin; top <= area.Ymax; top += rowsPerStrip) {
+    kit::rect strip = area;
     strip.Ymin = static_cast<Integer>(top);
-    strip.Ymax = static_cast<Integer>(std::min<Longint>(R.Ymax, top + rowsPerStrip - 1));
+    strip.Ymax = static_cast<Integer>(std::min<Longint>(area.Ymax, top + rowsPerStrip - 1));
     const Longint size = kit::ImageSize(strip);
     buffer.assign(static_cast<std::size_t>(size), 0);
     if (!kit::ReadImage(strip, buffer.data())) continue;
@@ -152,7 +162,9 @@ void ClearB() {
   kit::SetPort(saved);
 }
 
-void ClearScreen() { ClearArea(0, 0, 639, 479); }
+void ClearScreen() {
+  ClearArea(0, 0, 639, 479);
+}
 
 void ClearArea(Integer x1, Integer y1, Integer x2, Integer y2) {
   const kit::rect r = Rect(x1, y1, x2, y2);

@@ -14,9 +14,13 @@ bool IsRelease(const kit::mwEvent& E) {
 
 }  // namespace
 
-bool InputEnded() { return kit::QuitRequested() != kit::QuitReason::None; }
+bool InputEnded() {
+  return kit::QuitRequested() != kit::QuitReason::None;
+}
 
-bool GetEvent(bool Wait, kit::mwEvent& E) { return kit::KeyEvent(Wait, E); }
+bool GetEvent(bool Wait, kit::mwEvent& E) {
+  return kit::KeyEvent(Wait, E);
+}
 
 bool EventInRect(const kit::mwEvent& E, const kit::rect& R) {
   return kit::PtInRect(kit::point{E.eventX, E.eventY}, R, 1, 1);

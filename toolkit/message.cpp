@@ -50,7 +50,9 @@ ButtonType* MakeButton(Integer x, Integer y, Integer w, std::string_view title, 
   return b;
 }
 
-void InputBeep() { vxconst::Beep(150, 100); }
+void InputBeep() {
+  vxconst::Beep(150, 100);
+}
 
 }  // namespace
 
@@ -71,7 +73,9 @@ void MessageType::ADD(std::string_view S) {
   ++Count;
 }
 
-void MessageType::MSGTYPE(Integer T) { BT = T; }
+void MessageType::MSGTYPE(Integer T) {
+  BT = T;
+}
 
 Integer MessageType::SHOW() {
   Return = 1;
@@ -165,11 +169,21 @@ void InputStringType::DONE() {
   OK = nullptr;
 }
 
-void InputStringType::Add(std::string_view S) { M->ADD(S); }
-void InputStringType::SetDefault(std::string_view S) { Default = S; }
-void InputStringType::SetAllowed(std::string_view S) { Allowed = S; }
-void InputStringType::SetLength(Word N) { Len = N; }
-void InputStringType::SetUpperCase(Boolean B) { ForceUpperCase = B; }
+void InputStringType::Add(std::string_view S) {
+  M->ADD(S);
+}
+void InputStringType::SetDefault(std::string_view S) {
+  Default = S;
+}
+void InputStringType::SetAllowed(std::string_view S) {
+  Allowed = S;
+}
+void InputStringType::SetLength(Word N) {
+  Len = N;
+}
+void InputStringType::SetUpperCase(Boolean B) {
+  ForceUpperCase = B;
+}
 
 void InputStringType::WriteData() {
   const Integer bottom = M->Bottom;

@@ -43,12 +43,12 @@ TEST_F(SetVXEnvTest, OneLineSetsOneSetting) {
       {"TITLE=29", "TITLE", 29},
       {"TITLE=200", "TITLE", 200},
       {"MAINMENU=3;blue", "MAINMENU", 3},
-      {"MAINMENU=-1", "MAINMENU", 1},        // '-' is no digit and no colour name
-      {"A=1", "A", config::kNoSuchKey},      // too short to be a setting
+      {"MAINMENU=-1", "MAINMENU", 1},    // '-' is no digit and no colour name
+      {"A=1", "A", config::kNoSuchKey},  // too short to be a setting
       {"DOUBLECLICK=1", "DOUBLECLICK", 1},
       {"MAINMENUDEFS=BLACK", "MAINMENUDEFS", 0},
-      {"BUTTONTEXT=PINK", "BUTTONTEXT", 1},  // unknown name leaves it
-      {"BUTTONTEXT=12X", "BUTTONTEXT", 0},   // a number with trailing text counts as 0
+      {"BUTTONTEXT=PINK", "BUTTONTEXT", 1},   // unknown name leaves it
+      {"BUTTONTEXT=12X", "BUTTONTEXT", 0},    // a number with trailing text counts as 0
       {"BUTTONTEXT=70000", "BUTTONTEXT", 1},  // beyond 16 bits: unchanged
       {"BUTTONTEXT=", "BUTTONTEXT", 1},       // empty value
       {"MESSAGETEXT=LTMAGENTA", "MESSAGETEXT", 13},
@@ -65,8 +65,8 @@ TEST_F(SetVXEnvTest, OneLineSetsOneSetting) {
 }
 
 TEST_F(SetVXEnvTest, LinesThatDoNotParseChangeNothing) {
-  const char* lines[] = {"",      "    ",         "; FIELD=RED",   "FIELDRED",
-                         "A=1",   "NOSUCHKEY=3",  "FIELD=LT RED",  "FIELD\tRED",
+  const char* lines[] = {"",      "    ",        "; FIELD=RED",  "FIELDRED",
+                         "A=1",   "NOSUCHKEY=3", "FIELD=LT RED", "FIELD\tRED",
                          "=RED ", "FIELD=MAROON"};
   for (const char* line : lines) {
     config::SetVXEnv(line);

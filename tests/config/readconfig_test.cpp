@@ -35,8 +35,9 @@ TEST_F(ReadConfigTest, CommentsAndBlankLinesKeepTheDefaults) {
 
 TEST_F(ReadConfigTest, EveryLineIsApplied) {
   // CR LF lines, a lone LF, a last line without an end, then text after ^Z.
-  WriteCfg("FIELDTEXT=YELLOW\r\nMAINMENU=3;blue\r\ntitle 40\nA=1\r\nDOUBLECLICK=1\x1A"
-           "FIELD=RED\r\n");
+  WriteCfg(
+      "FIELDTEXT=YELLOW\r\nMAINMENU=3;blue\r\ntitle 40\nA=1\r\nDOUBLECLICK=1\x1A"
+      "FIELD=RED\r\n");
   config::ReadConfig();
   EXPECT_EQ(config::ColData.FIELDTEXTCOL, 14);
   EXPECT_EQ(config::ColData.MainMenuCol, 3);

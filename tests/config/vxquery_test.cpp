@@ -27,8 +27,14 @@ class VxQueryTest : public DosDirTest {
   }
   // The program reads these host variables through the DOS environment.
   static void SetEnvironment(const char* devozova, const char* vorlix) {
-    if (devozova) setenv("DEVOZOVA", devozova, 1); else unsetenv("DEVOZOVA");
-    if (vorlix) setenv("VORLIX", vorlix, 1); else unsetenv("VORLIX");
+    if (devozova)
+      setenv("DEVOZOVA", devozova, 1);
+    else
+      unsetenv("DEVOZOVA");
+    if (vorlix)
+      setenv("VORLIX", vorlix, 1);
+    else
+      unsetenv("VORLIX");
     platform::dos::InitEnvironment();
   }
 };
@@ -88,7 +94,8 @@ TEST_F(VxQueryTest, NoAdapterAnsweringDefaultsToVesaAndLogsIt) {
   EXPECT_EQ(vxquery::GetCard(), 6674);
   EXPECT_EQ(vxquery::OD, 0);
   vxconst::CloseErrorLog();
-  EXPECT_EQ(ReadDosFile("ERROR.LOG"), "No Graphics Card Found - Defaulting To VESA 640x480x256\r\n");
+  EXPECT_EQ(ReadDosFile("ERROR.LOG"),
+            "No Graphics Card Found - Defaulting To VESA 640x480x256\r\n");
 }
 
 TEST_F(VxQueryTest, SeekCardForgetsTheOptionAndProbes) {

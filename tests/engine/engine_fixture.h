@@ -14,8 +14,10 @@
 #include <vector>
 
 #include "common/errorlog.h"
+#include "engine/errorbox.h"
 #include "engine/vxrun.h"
 #include "platform/dos.h"
+#include "platform/kit.h"
 
 namespace vxtest {
 
@@ -48,6 +50,7 @@ class EngineTest : public ::testing::Test {
  protected:
   void SetUp() override {
     vxconst::CloseErrorLog();  // a writer left open by an earlier test
+    platform::kit::ResetForTests(platform::kit::Backend::Headless);  // no quit pending
     vxrun::AllocateStores();
     messages.clear();
     Recorder() = &messages;

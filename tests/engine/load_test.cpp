@@ -42,9 +42,13 @@ class LoadTest : public EngineTest {
   }
   DriveC drive;
   const Tokens program = Tokens()
-                             .s("#(1)~7").end()
-                             .kw(tok::kw::PROC, 3).kw(tok::kw::ENDPROC)
-                             .kw(tok::kw::PAGE, 2).end().kw(tok::kw::ENDPAGE);
+                             .s("#(1)~7")
+                             .end()
+                             .kw(tok::kw::PROC, 3)
+                             .kw(tok::kw::ENDPROC)
+                             .kw(tok::kw::PAGE, 2)
+                             .end()
+                             .kw(tok::kw::ENDPAGE);
 };
 
 TEST_F(LoadTest, LoadsHeaderAndProgram) {
@@ -168,6 +172,25 @@ TEST_F(LoadTest, HeaderIsWrittenBackFieldByField) {
   std::filesystem::remove(drive.host("DEF/GAME.DEF"));
   WriteDefHeader();
   EXPECT_FALSE(std::filesystem::exists(drive.host("DEF/GAME.DEF")));
+  EXPECT_EQ(LastError(), "");
+}
+
+TEST_F(LoadTest, ReadOnlyDefinitionKeepsItsHeader) {
+  // A definition on a CD drive: the header change is lost, quietly.
+  std::filesystem::create_directory(drive.host("CD"));
+  const std::string original = MakeDef(NoGameHeader(), program);
+  drive.write("CD/GAME.DEF", original);
+  std::string error;
+  ASSERT_TRUE(
+      platform::dos::SetDrives({{'C', drive.host(""), platform::dos::DriveKind::HD, ""},
+                                {'D', drive.host("CD"), platform::dos::DriveKind::CD, "DISC"}},
+                               drive.host(""), error))
+      << error;
+  LoadProgram("D:\\GAME.DEF", "T");
+  ASSERT_TRUE(ProgramAvail);
+  DEFHeader.Parameters = "-changed";
+  WriteDefHeader();
+  EXPECT_EQ(drive.read("CD/GAME.DEF"), original);
   EXPECT_EQ(LastError(), "");
 }
 

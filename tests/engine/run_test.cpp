@@ -2,6 +2,7 @@
 // procedure, RunProcedure.
 #include "config/config.h"
 #include "engine_fixture.h"
+#include "toolkit/graphics.h"
 
 namespace vxtest {
 namespace {
@@ -14,10 +15,14 @@ class RunTest : public EngineTest {
     EngineTest::SetUp();
     ProgramAvail = true;
   }
-  // Main body: QUIT, then #(1) := 1. Procedure 5: #(2) := 2. Procedure 1:
-  // #(3) := 3.
+  // Main body: PROGRAMEXIT 5, QUIT, then #(1) := 1. Procedure 5:
+  // #(2) := 2. Procedure 1: #(3) := 3.
   Tokens QuitThenExit() const {
     return Tokens()
+        .cmd(cmd::PROGRAMEXIT)
+        .raw({tok::ProcRefSeparator})
+        .s("5")
+        .end()
         .cmd(cmd::QUIT)
         .end()
         .s("#(1)~1")
@@ -36,7 +41,6 @@ class RunTest : public EngineTest {
 
 TEST_F(RunTest, QuitStopsTheRunAndTheExitProcedureStillRuns) {
   Load(QuitThenExit());
-  ProgramExit = 5;
   RunProgram();
   EXPECT_EQ(GetNum(1), 0);
   EXPECT_EQ(GetNum(2), 2);
@@ -58,7 +62,7 @@ TEST_F(RunTest, ExitProcedureRunsAfterAnError) {
 
 TEST_F(RunTest, RunProcedureRunsOnlyThatProcedure) {
   Load(QuitThenExit());
-  ProgramExit = 5;
+  ProgramExit = 5;  // as if the main body had run
   RunProcedure(1);
   EXPECT_EQ(GetNum(3), 3);
   EXPECT_EQ(GetNum(1), 0);
@@ -84,19 +88,40 @@ TEST_F(RunTest, NothingRunsWhenTheDefinitionIsUnavailable) {
   EXPECT_EQ(LastError(), "kept");
 }
 
+TEST_F(RunTest, ColoursChangedByTheScriptAreRestored) {
+  config::ResetColData();
+  const config::ColDataType before = config::ColData;
+  Load(Tokens()
+           .cmd(cmd::SETVXENV)
+           .s("(")
+           .lit("FIELD=3")
+           .s(")")
+           .end()
+           .s("#(1)~")
+           .cmd(cmd::GETVXENV)
+           .s("(")
+           .lit("FIELD")
+           .s(")")
+           .end());
+  RunProgram();
+  EXPECT_EQ(GetNum(1), 3);  // changed during the run
+  EXPECT_TRUE(config::ColData == before);
+  EXPECT_EQ(LastError(), "");
+}
+
 TEST_F(RunTest, ColoursAndRunStateAreRestored) {
   const config::ColDataType before = config::ColData;
   BeforeRun();
   EXPECT_EQ(InputAllowedString.length(), 67);
   EXPECT_TRUE(InputUpperCase);
-  EXPECT_FALSE(ShadowAll);
+  EXPECT_FALSE(vxbutton::ShadowAll);
   EXPECT_EQ(FieldSpace, 60);
   ASSERT_NE(Local, nullptr);
   EXPECT_EQ(Local->L[7], 0);
   config::ColData.FIELDCOL = static_cast<Integer>(before.FIELDCOL + 1);
   AfterRun(false);
   EXPECT_TRUE(config::ColData == before);
-  EXPECT_TRUE(ShadowAll);
+  EXPECT_TRUE(vxbutton::ShadowAll);
 }
 
 }  // namespace

@@ -15,7 +15,8 @@ namespace dos = platform::dos;
 TEST(DosDriveMap, ParsesEntries) {
   std::vector<dos::Drive> out;
   std::string error;
-  ASSERT_TRUE(dos::ParseDriveMap(" C=/games ; ;#x=/no; d=/cd,CD,Disc One ;A=/f,floppy", ';', out, error))
+  ASSERT_TRUE(
+      dos::ParseDriveMap(" C=/games ; ;#x=/no; d=/cd,CD,Disc One ;A=/f,floppy", ';', out, error))
       << error;
   ASSERT_EQ(out.size(), 3u);
   EXPECT_EQ(out[0].letter, 'C');
@@ -104,7 +105,8 @@ TEST_F(DosInitDrives, DefaultIsTheCurrentDirectoryAlone) {
 
 TEST_F(DosInitDrives, VxDrivesWinsOverTheFile) {
   tree.file("config/vorlix/drives", "C=" + tree.path("games") + "\n");
-  setenv("VX_DRIVES", ("C=" + tree.path("vorlix") + ";D=" + tree.path("games") + ",cd,DISC").c_str(), 1);
+  setenv("VX_DRIVES",
+         ("C=" + tree.path("vorlix") + ";D=" + tree.path("games") + ",cd,DISC").c_str(), 1);
   std::string error;
   ASSERT_TRUE(dos::InitDrives(error)) << error;
   EXPECT_EQ(dos::CurrentDir(), "C:\\SUB");
@@ -124,17 +126,27 @@ TEST_F(DosInitDrives, VxDrivesWinsOverTheFile) {
 }
 
 TEST_F(DosInitDrives, DrivesFile) {
-  tree.file("config/vorlix/drives",
-            "# Vorlix drives\nC=" + tree.path("vorlix") + ",hd,MAIN\nG=" + tree.path("games") + ",floppy\n");
+  tree.file("config/vorlix/drives", "# Vorlix drives\nC=" + tree.path("vorlix") +
+                                        ",hd,MAIN\nG=" + tree.path("games") + ",floppy\n");
   std::string error;
   ASSERT_TRUE(dos::InitDrives(error)) << error;
   EXPECT_EQ(dos::CurrentDir(), "C:\\SUB");
   EXPECT_EQ(dos::KindOf('G'), dos::DriveKind::Floppy);
 
-  tree.file("config/vorlix/drives", "C=" + tree.path("vorlix") + "\nG=" + tree.path("games") + ",tape\n");
+  tree.file("config/vorlix/drives",
+            "C=" + tree.path("vorlix") + "\nG=" + tree.path("games") + ",tape\n");
   EXPECT_FALSE(dos::InitDrives(error));
   EXPECT_NE(error.find(tree.path("config/vorlix/drives")), std::string::npos) << error;
   EXPECT_NE(error.find("line 2"), std::string::npos) << error;
+
+  // A drives file that exists but holds no map is an error, not the default.
+  std::filesystem::remove(tree.path("config/vorlix/drives"));
+  tree.dir("config/vorlix/drives");
+  EXPECT_FALSE(dos::InitDrives(error));
+  std::filesystem::remove(tree.path("config/vorlix/drives"));
+  tree.file("config/vorlix/drives", "# nothing yet\n");
+  EXPECT_FALSE(dos::InitDrives(error));
+  EXPECT_NE(error.find("maps no drive"), std::string::npos) << error;
 
   // A map that a definition could rewrite through a drive is refused.
   tree.file("config/vorlix/drives", "C=" + tree.root() + "\n");

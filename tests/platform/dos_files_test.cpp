@@ -1,6 +1,10 @@
 // DOS paths and file calls on a temporary drive: resolution without regard
 // to case, staying inside the drive, handles, read-only files and drives.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <ctime>
 
 #include "dos_fixture.h"
 
@@ -39,15 +43,15 @@ TEST_F(DosFiles, PathsResolveWithoutRegardToCaseAndNeverLeaveTheDrive) {
       {"\\GAMES\\.\\SAVE1.DAT", "0123456789"},
       {"GAMES\\LONGSA~1.DAT", "long"},
       {"GAMES\\long save name.dat", "long"},
-      {"..\\..\\README.TXT", "hello"},          // ".." at the root stays there
+      {"..\\..\\README.TXT", "hello"},  // ".." at the root stays there
       {"GAMES\\..\\..\\..\\readme.txt", "hello"},
-      {"README.TXT.", "hello"},                 // a trailing dot is no extension
+      {"README.TXT.", "hello"},  // a trailing dot is no extension
       {"README.TX", "error 2"},
       {"NOSUCH\\README.TXT", "error 3"},
-      {"README.TXT\\X", "error 3"},            // a file is no directory
+      {"README.TXT\\X", "error 3"},  // a file is no directory
       {"G*\\SAVE1.DAT", "error 3"},
-      {"D:\\README.TXT", "error 3"},           // unmapped drive
-      {"GAMES", "error 5"},                    // a directory cannot be opened
+      {"D:\\README.TXT", "error 3"},  // unmapped drive
+      {"GAMES", "error 5"},           // a directory cannot be opened
       {"..\\outside\\secret.txt", "error 3"},
   };
   for (const Case& c : cases) EXPECT_EQ(Content(c.path), c.content) << c.path;
@@ -55,7 +59,8 @@ TEST_F(DosFiles, PathsResolveWithoutRegardToCaseAndNeverLeaveTheDrive) {
 
 TEST_F(DosFiles, SymbolicLinkLeadingOutsideCountsAsMissing) {
   ASSERT_EQ(symlink(tree.path("outside").c_str(), tree.path("drive/out").c_str()), 0);
-  ASSERT_EQ(symlink(tree.path("outside/secret.txt").c_str(), tree.path("drive/LEAK.TXT").c_str()), 0);
+  ASSERT_EQ(symlink(tree.path("outside/secret.txt").c_str(), tree.path("drive/LEAK.TXT").c_str()),
+            0);
   ASSERT_EQ(symlink(tree.path("drive/Games").c_str(), tree.path("drive/inside").c_str()), 0);
   EXPECT_EQ(Content("OUT\\SECRET.TXT"), "error 3");
   EXPECT_EQ(Content("LEAK.TXT"), "error 2");
@@ -70,6 +75,18 @@ TEST_F(DosFiles, SymbolicLinkLeadingOutsideCountsAsMissing) {
   EXPECT_EQ(dos::Create("LEAK.TXT", h), dos::kAccessDenied);
   EXPECT_EQ(dos::Rename("README.TXT", "LEAK.TXT"), dos::kAccessDenied);
   EXPECT_EQ(tree.read("outside/secret.txt"), "secret");
+}
+
+TEST_F(DosFiles, SameFileSeesThroughSpellingsLinksAndDrives) {
+  ASSERT_EQ(symlink(tree.path("drive/Games").c_str(), tree.path("drive/inside").c_str()), 0);
+  dostest::Map({dostest::Hd('C', tree.path("drive")), dostest::Hd('G', tree.path("drive/Games"))},
+               tree.path("drive"));
+  EXPECT_TRUE(dos::SameFile("GAMES\\SAVE1.DAT", "c:\\games\\.\\save1.dat"));
+  EXPECT_TRUE(dos::SameFile("GAMES\\SAVE1.DAT", "INSIDE\\SAVE1.DAT"));
+  EXPECT_TRUE(dos::SameFile("GAMES\\SAVE1.DAT", "G:\\SAVE1.DAT"));
+  EXPECT_TRUE(dos::SameFile("G:\\", "C:\\GAMES"));
+  EXPECT_FALSE(dos::SameFile("GAMES\\SAVE1.DAT", "README.TXT"));
+  EXPECT_FALSE(dos::SameFile("GAMES\\NOSUCH.DAT", "GAMES\\NOSUCH.DAT"));
 }
 
 TEST_F(DosFiles, NewNamesAreCreatedInCapitals) {
@@ -121,6 +138,22 @@ TEST_F(DosFiles, HandlesReadWriteSeekTruncate) {
   EXPECT_EQ(dos::Close(h), dos::kInvalidHandle);
   EXPECT_EQ(dos::Read(h, buf, 1, done), dos::kInvalidHandle);
   EXPECT_EQ(dos::Write(99, buf, 1, done), dos::kInvalidHandle);
+}
+
+TEST_F(DosFiles, HandlesRunOutAndAreReused) {
+  std::vector<int> handles;
+  int h = -1, err;
+  while ((err = dos::Open("README.TXT", dos::OpenMode::Read, h)) == dos::kOk &&
+         handles.size() < 1000)
+    handles.push_back(h);
+  EXPECT_EQ(err, dos::kTooManyOpenFiles);
+  EXPECT_GE(handles.size(), 20u);  // DOS's FILES=20 at the least
+  ASSERT_LT(handles.size(), 1000u);
+  const int freed = handles[3];
+  ASSERT_EQ(dos::Close(freed), dos::kOk);
+  ASSERT_EQ(dos::Open("README.TXT", dos::OpenMode::Read, h), dos::kOk);
+  EXPECT_EQ(h, freed);  // the lowest free number, as DOS gives it
+  for (int x : handles) dos::Close(x);
 }
 
 TEST_F(DosFiles, HandleModesRefuseTheOtherDirection) {
@@ -196,6 +229,7 @@ TEST_F(DosFiles, DeleteRenameAndDirectories) {
   EXPECT_EQ(dos::RmDir("NOSUCH"), dos::kPathNotFound);
   ASSERT_EQ(dos::ChDir("EMPTY"), dos::kOk);
   EXPECT_EQ(dos::RmDir("\\EMPTY"), dos::kCurrentDirectory);
+  EXPECT_EQ(dos::Rename("\\EMPTY", "\\OTHER"), dos::kAccessDenied);
   ASSERT_EQ(dos::ChDir(".."), dos::kOk);
   EXPECT_EQ(dos::RmDir("EMPTY"), dos::kOk);
   EXPECT_FALSE(tree.exists("drive/Empty"));
@@ -228,6 +262,56 @@ TEST_F(DosFiles, CurrentDirectoryAndFullPaths) {
   std::string error;
   EXPECT_FALSE(dos::SetDrives({dostest::Hd('C', tree.path("drive"))}, tree.path("outside"), error));
   EXPECT_NE(error.find("no mapped drive"), std::string::npos) << error;
+}
+
+TEST_F(DosFiles, NulDeviceSwallowsWritesInEveryDirectory) {
+  int h;
+  std::uint32_t done = 0;
+  char buf[4];
+  ASSERT_EQ(dos::Create("GAMES\\NUL", h), dos::kOk);
+  ASSERT_EQ(dos::Write(h, "abc", 3, done), dos::kOk);
+  EXPECT_EQ(done, 3u);
+  ASSERT_EQ(dos::Read(h, buf, 4, done), dos::kOk);
+  EXPECT_EQ(done, 0u);
+  EXPECT_EQ(dos::Close(h), dos::kOk);
+  EXPECT_FALSE(tree.exists("drive/Games/NUL"));
+  EXPECT_EQ(dos::Open("NOSUCH\\NUL", dos::OpenMode::Write, h), dos::kPathNotFound);
+  // "IF EXIST DIR\NUL": found exactly where the directory exists.
+  EXPECT_EQ(dostest::List("GAMES\\NUL"), std::vector<std::string>{"NUL"});
+  EXPECT_EQ(dostest::List("GAMES\\."), std::vector<std::string>{"GAMES"});
+}
+
+TEST_F(DosFiles, FileTimesInDosPackedForm) {
+  struct Case {
+    int year, month, day, hour, minute, second;
+    Word date, time;
+  } const cases[] = {
+      {2026, 12, 20, 20, 17, 27, (46 << 9) | (12 << 5) | 20, (20 << 11) | (17 << 5) | 13},
+      {1980, 1, 1, 0, 0, 0, (1 << 5) | 1, 0},
+      {1975, 6, 1, 12, 0, 0, (1 << 5) | 1, 0},  // before DOS's first day
+  };
+  for (const Case& c : cases) {
+    std::tm tm{};
+    tm.tm_year = c.year - 1900;
+    tm.tm_mon = c.month - 1;
+    tm.tm_mday = c.day;
+    tm.tm_hour = c.hour;
+    tm.tm_min = c.minute;
+    tm.tm_sec = c.second;
+    tm.tm_isdst = -1;
+    const std::time_t t = std::mktime(&tm);
+    const struct timespec times[2] = {{t, 0}, {t, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, tree.path("drive/readme.txt").c_str(), times, 0), 0);
+    Word time = 0, date = 0;
+    ASSERT_EQ(dos::GetFileTime("README.TXT", time, date), dos::kOk);
+    EXPECT_EQ(date, c.date) << c.year;
+    EXPECT_EQ(time, c.time) << c.year;
+    dos::SearchRec rec;
+    ASSERT_EQ(dos::FindFirst("README.TXT", 0, rec), dos::kOk);
+    EXPECT_EQ(static_cast<std::uint32_t>(rec.Time), std::uint32_t{c.date} << 16 | c.time);
+  }
+  Word time, date;
+  EXPECT_EQ(dos::GetFileTime("NOSUCH.TXT", time, date), dos::kFileNotFound);
 }
 
 }  // namespace

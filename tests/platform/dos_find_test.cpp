@@ -31,15 +31,18 @@ TEST_F(DosFind, PatternsAndMasks) {
     Byte attr;
     Names names;
   } const cases[] = {
-      {"*.*", 63, {"GAMESLIB.RAR", "ADIR.EXT", "ZDIR", "A.TXT", "AB.DAT", "B.TXT", "GAME.EXE",
-                   "LONGNA~1.TEX", "README"}},
+      {"*.*",
+       63,
+       {"GAMESLIB.RAR", "ADIR.EXT", "ZDIR", "A.TXT", "AB.DAT", "B.TXT", "GAME.EXE", "LONGNA~1.TEX",
+        "README"}},
       {"*.*", 0, {"A.TXT", "AB.DAT", "B.TXT", "GAME.EXE", "LONGNA~1.TEX", "README"}},
-      {"*.*", 16, {"ADIR.EXT", "ZDIR", "A.TXT", "AB.DAT", "B.TXT", "GAME.EXE", "LONGNA~1.TEX",
-                   "README"}},
+      {"*.*",
+       16,
+       {"ADIR.EXT", "ZDIR", "A.TXT", "AB.DAT", "B.TXT", "GAME.EXE", "LONGNA~1.TEX", "README"}},
       {"*", 16, {"ZDIR", "README"}},  // no extension in the pattern: none in the name
       {"*.", 0, {"README"}},
       {"?.TXT", 0, {"A.TXT", "B.TXT"}},
-      {"A?.*", 0, {"A.TXT", "AB.DAT"}},  // '?' also matches the padding
+      {"A?.*", 0, {"A.TXT", "AB.DAT"}},   // '?' also matches the padding
       {"A*Z.*", 0, {"A.TXT", "AB.DAT"}},  // '*' ends its field
       {"*.T??", 0, {"A.TXT", "B.TXT", "LONGNA~1.TEX"}},
       {"game", 0, {}},

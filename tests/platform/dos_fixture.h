@@ -30,7 +30,8 @@ class TempTree {
     // Give write permission back so that everything can be removed.
     for (auto it = fs::recursive_directory_iterator(root_, ec);
          it != fs::recursive_directory_iterator(); it.increment(ec))
-      if (!it->is_symlink()) fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
+      if (!it->is_symlink())
+        fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
     fs::remove_all(root_, ec);
   }
   const std::string& root() const { return root_; }
@@ -57,7 +58,8 @@ inline void Map(const std::vector<platform::dos::Drive>& drives, const std::stri
   ASSERT_TRUE(platform::dos::SetDrives(drives, cwd, error)) << error;
 }
 
-inline platform::dos::Drive Hd(char letter, const std::string& root, const std::string& label = "") {
+inline platform::dos::Drive Hd(char letter, const std::string& root,
+                               const std::string& label = "") {
   return platform::dos::Drive{letter, root, platform::dos::DriveKind::HD, label};
 }
 

@@ -26,7 +26,8 @@ TEST(DosNames, ShortNamesFollowDosBoxRules) {
       {{"longfile3.doc", "long file one.txt"}, {"LONGFI~1.DOC", "LONGFI~2.TXT"}},
       {{"alpha beta.txt", "gamma delta.txt", "alpha bet2.txt"},
        {"ALPHAB~1.TXT", "GAMMAD~1.TXT", "ALPHAB~2.TXT"}},
-      {{".bashrc", "file.html", "ab cd.txt", "name."}, {"BASHRC~1", "FILE~1.HTM", "ABCD~1.TXT", "NAME"}},
+      {{".bashrc", "file.html", "ab cd.txt", "name."},
+       {"BASHRC~1", "FILE~1.HTM", "ABCD~1.TXT", "NAME"}},
       // Two host names that DOS would spell alike: the second gets an alias.
       {{"README", "readme"}, {"README", "README~1"}},
       {{"verylongname1.txt", "verylongname2.txt", "verylongname3.txt", "verylongname4.txt",
@@ -46,10 +47,10 @@ TEST(DosNames, WildcardsMatchFieldByField) {
     const char* pattern;
     bool match;
   } const cases[] = {
-      {"A.TXT", "A?.TXT", true},   // '?' matches the padding space
+      {"A.TXT", "A?.TXT", true},  // '?' matches the padding space
       {"ABC.TXT", "A?.TXT", false},
       {"README", "*", true},
-      {"A.TXT", "*", false},       // no extension in the pattern: none in the name
+      {"A.TXT", "*", false},  // no extension in the pattern: none in the name
       {"A.TXT", "*.*", true},
       {"README", "*.*", true},
       {"README", "*.", true},

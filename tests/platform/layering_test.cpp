@@ -31,14 +31,17 @@ const std::vector<Rule>& Rules() {
         {"SDL", R"(#\s*include\s*[<"]SDL)"},
         {"a host file or system header",
          R"(#\s*include\s*<(filesystem|fstream|unistd\.h|dirent\.h|fcntl\.h|sys/[^>]*|windows\.h|spawn\.h)>)"},
-        {"a C file call", R"((^|[^\w.>:])(::|std::)?(fopen|freopen|tmpfile|tmpnam|opendir|mkdir|rmdir|unlink)\s*\()"},
+        {"a C file call",
+         R"((^|[^\w.>:])(::|std::)?(fopen|freopen|tmpfile|tmpnam|opendir|mkdir|rmdir|unlink)\s*\()"},
         {"a C file call", R"((^|[^\w.>:])(::|std::)?rename\s*\()"},
         {"a C file call", R"((^|[^\w.>:])(::|std::)?remove\s*\(\s*[^,()]*\))"},
         {"a host file stream", R"(\b(std::)?(i|o)?fstream\b)"},
         {"the host environment", R"(\b(getenv|secure_getenv|setenv|unsetenv|putenv|environ)\b)"},
-        {"host time", R"(\b(system_clock|steady_clock|high_resolution_clock|gettimeofday|clock_gettime|localtime|gmtime)\b)"},
+        {"host time",
+         R"(\b(system_clock|steady_clock|high_resolution_clock|gettimeofday|clock_gettime|localtime|gmtime)\b)"},
         {"host time", R"((^|[^\w.>:])(::|std::)?(time|clock)\s*\()"},
-        {"a host process", R"((^|[^\w.>:])(::|std::)?(system|popen|fork|execl|execlp|execle|execv|execvp|execve|posix_spawn|posix_spawnp)\s*\()"},
+        {"a host process",
+         R"((^|[^\w.>:])(::|std::)?(system|popen|fork|execl|execlp|execle|execv|execvp|execve|posix_spawn|posix_spawnp)\s*\()"},
     };
     std::vector<Rule> r;
     for (const auto& row : table) r.push_back({row[0], std::regex(row[1])});
@@ -145,8 +148,7 @@ TEST(Layering, RulesCatchHostAccessButNotProse) {
       {"Word w = rec.time(); dos::Rename(a, b); vxrun::System(1);", false},
       {"auto ms = platform::clock::MsSinceMidnight();", false},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(!Violations(c.code).empty(), c.flagged) << c.code;
+  for (const Case& c : cases) EXPECT_EQ(!Violations(c.code).empty(), c.flagged) << c.code;
 }
 
 TEST(Layering, OnlyPlatformTouchesTheHost) {
@@ -156,13 +158,15 @@ TEST(Layering, OnlyPlatformTouchesTheHost) {
   int scanned = 0;
   for (const auto& top : fs::directory_iterator(root)) {
     if (!top.is_directory() || SkippedTopFolder(top.path().filename().string())) continue;
-    for (auto it = fs::recursive_directory_iterator(top.path()); it != fs::recursive_directory_iterator(); ++it) {
+    for (auto it = fs::recursive_directory_iterator(top.path());
+         it != fs::recursive_directory_iterator(); ++it) {
       if (it->is_directory() && it->path().filename().string().rfind('.', 0) == 0) {
         it.disable_recursion_pending();
         continue;
       }
       const std::string ext = it->path().extension().string();
-      if (!it->is_regular_file() || (ext != ".cpp" && ext != ".cc" && ext != ".h" && ext != ".hpp" && ext != ".inc"))
+      if (!it->is_regular_file() ||
+          (ext != ".cpp" && ext != ".cc" && ext != ".h" && ext != ".hpp" && ext != ".inc"))
         continue;
       std::ifstream in(it->path(), std::ios::binary);
       const std::string src((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

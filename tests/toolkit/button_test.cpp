@@ -73,7 +73,10 @@ TEST_F(ButtonTest, EventSequences) {
        {false, false, false},
        false},
       {"press inside is held down", {{P, 0, 0, 150, 120}}, {false}, true},
-      {"press inside, press outside", {{P, 0, 0, 150, 120}, {P, 0, 0, 10, 10}}, {false, false}, false},
+      {"press inside, press outside",
+       {{P, 0, 0, 150, 120}, {P, 0, 0, 10, 10}},
+       {false, false},
+       false},
       {"release without a press", {{R, 0, 0, 150, 120}}, {false}, false},
       {"hot key down then up", {{KD, 'O', 24}, {KU, 'O', 24}}, {false, true}, false},
       {"hot key down holds the button", {{KD, 'O', 24}}, {false}, true},
@@ -133,8 +136,8 @@ TEST_F(ButtonTest, DrawShowsTheRaisedOrSunkenBevelAndTheTitle) {
   Fill(40);
   config::ColData.BUTTONTEXTCOL = 9;
   auto b = Make100();
-  EXPECT_EQ(Pixel(101, 101), 26);  // raised corner block
-  EXPECT_EQ(Pixel(150, 145), 168);  // shadow over the ground
+  EXPECT_EQ(Pixel(101, 101), 26);               // raised corner block
+  EXPECT_EQ(Pixel(150, 145), 168);              // shadow over the ground
   EXPECT_TRUE(AreaIs(107, 107, 120, 114, 24));  // the face, filled before the first drawing
   int title = 0;
   for (int y = 107; y <= 132; ++y) {
@@ -142,7 +145,7 @@ TEST_F(ButtonTest, DrawShowsTheRaisedOrSunkenBevelAndTheTitle) {
   }
   EXPECT_GT(title, 20);
   b->Down();
-  EXPECT_EQ(Pixel(101, 101), 16);   // sunken corner block
+  EXPECT_EQ(Pixel(101, 101), 16);  // sunken corner block
   EXPECT_EQ(Pixel(102, 102), 18);
   b->Up();
   EXPECT_EQ(Pixel(101, 101), 26);

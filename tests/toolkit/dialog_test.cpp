@@ -19,10 +19,10 @@ TEST(DialogLengthTest, CountsCharactersAndNotCodes) {
       {"^*&&OK", 22},
       {"^4^*AB^*C", 32},  // colour, bold, two letters, bold off, one letter
       {"A^^B", 30},
-      {"^Q", 0},          // drawn as two characters, measured as none
+      {"^Q", 0},  // drawn as two characters, measured as none
       {"^e^E^H^I^U^ZX", 10},
-      {"A&B", 30},        // a single '&' is a character
-      {"AB^", 20},        // a '^' at the end is nothing
+      {"A&B", 30},  // a single '&' is a character
+      {"AB^", 20},  // a '^' at the end is nothing
       {"AB&&", 20},
       {"^P\"X.PCX\"", 70},  // the quoted name's characters count
       {"", 0},

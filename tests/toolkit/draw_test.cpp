@@ -49,10 +49,14 @@ TEST_F(DrawTest, RaisedFrameHasItsBlocksBandsAndShadow) {
   EXPECT_TRUE(AreaIs(X1 + 5, Y2 - 3, X2 - 5, Y2 - 1, 18));
   EXPECT_TRUE(AreaIs(X2 - 3, Y1 + 5, X2 - 1, Y2 - 5, 18));
   // Corners.
-  EXPECT_TRUE(BlockIs(X1 + 1, Y1 + 1, 4, 4, {26, 26, 26, 26, 26, 26, 26, 26, 26, 26, 26, 26, 26, 26, 26, 16}));
-  EXPECT_TRUE(BlockIs(X2 - 4, Y1 + 1, 4, 4, {26, 26, 24, 22, 26, 24, 22, 20, 24, 22, 20, 18, 16, 20, 18, 18}));
-  EXPECT_TRUE(BlockIs(X1 + 1, Y2 - 4, 4, 4, {26, 26, 24, 16, 26, 24, 22, 20, 24, 22, 20, 18, 22, 20, 18, 18}));
-  EXPECT_TRUE(BlockIs(X2 - 4, Y2 - 4, 4, 4, {16, 18, 18, 18, 18, 18, 18, 18, 18, 18, 18, 18, 18, 18, 18, 18}));
+  EXPECT_TRUE(BlockIs(X1 + 1, Y1 + 1, 4, 4,
+                      {26, 26, 26, 26, 26, 26, 26, 26, 26, 26, 26, 26, 26, 26, 26, 16}));
+  EXPECT_TRUE(BlockIs(X2 - 4, Y1 + 1, 4, 4,
+                      {26, 26, 24, 22, 26, 24, 22, 20, 24, 22, 20, 18, 16, 20, 18, 18}));
+  EXPECT_TRUE(BlockIs(X1 + 1, Y2 - 4, 4, 4,
+                      {26, 26, 24, 16, 26, 24, 22, 20, 24, 22, 20, 18, 22, 20, 18, 18}));
+  EXPECT_TRUE(BlockIs(X2 - 4, Y2 - 4, 4, 4,
+                      {16, 18, 18, 18, 18, 18, 18, 18, 18, 18, 18, 18, 18, 18, 18, 18}));
   // The face is not filled.
   EXPECT_TRUE(AreaIs(X1 + 7, Y1 + 7, X2 - 7, Y2 - 7, 40));
   // The shadow: 10 pixels below and to the right, offset by 10.
@@ -109,9 +113,8 @@ TEST_F(DrawTest, HalfBrightFollowsTheShadowAllRule) {
     Byte before, once;
   };
   const Case cases[] = {
-      {true, 15, 143},  {true, 20, 148},  {true, 40, 168},  {true, 200, 200},
-      {false, 15, 15},  {false, 20, 20},  {false, 40, 168}, {false, 31, 31},
-      {false, 32, 160}, {false, 160, 160},
+      {true, 15, 143}, {true, 20, 148},  {true, 40, 168}, {true, 200, 200}, {false, 15, 15},
+      {false, 20, 20}, {false, 40, 168}, {false, 31, 31}, {false, 32, 160}, {false, 160, 160},
   };
   for (const Case& c : cases) {
     vxbutton::ShadowAll = c.shadowAll;
@@ -134,6 +137,18 @@ TEST_F(DrawTest, HalfBrightOfTheWholeScreenGoesInStrips) {
   EXPECT_EQ(Pixel(639, 479), 131);
 }
 
+TEST_F(DrawTest, HalfBrightOverTheScreenEdgeDarkensWhatIsOnIt) {
+  Fill(40);
+  vxbutton::HalfBrightArea(630, 470, 700, 32000);
+  vxbutton::HalfBrightArea(-32768, -5, 32767, 0);  // wider than any image block
+  EXPECT_TRUE(AreaIs(630, 470, 639, 479, 168));
+  EXPECT_TRUE(AreaIs(0, 0, 639, 0, 168));
+  EXPECT_TRUE(AreaIs(0, 1, 629, 469, 40));
+  vxbutton::HalfBrightArea(700, 10, 800, 20);  // wholly off the screen
+  vxbutton::HalfBrightArea(50, 60, 40, 70);    // empty
+  EXPECT_TRUE(AreaIs(0, 1, 629, 469, 40));
+}
+
 TEST_F(DrawTest, ClearBDrawsThePlainBackground) {
   vxbutton::ClearB();
   const kit::grafPort* b = vxbutton::ScreenB;
@@ -149,8 +164,8 @@ TEST_F(DrawTest, ClearBDrawsThePlainBackground) {
 
 TEST_F(DrawTest, ClearAreaCopiesOnlyItsRectangleFromTheBackground) {
   vxbutton::ClearScreen();
-  EXPECT_EQ(Screen(), std::vector<Byte>(vxbutton::ScreenB->pixels,
-                                        vxbutton::ScreenB->pixels + 640 * 480));
+  EXPECT_EQ(Screen(),
+            std::vector<Byte>(vxbutton::ScreenB->pixels, vxbutton::ScreenB->pixels + 640 * 480));
   Fill(40);
   DrawButtonUp(X1, Y1, X2, Y2);
   const std::vector<Byte> drawn = Screen();

@@ -64,8 +64,11 @@ TEST_F(EventsTest, PauseEndsWhenTheScriptIsUsedUp) {
 TEST_F(EventsTest, EventInRectIncludesTheCorners) {
   const kit::rect r{10, 20, 30, 40};
   kit::mwEvent e;
-  for (auto [x, y, in] : {std::tuple{10, 20, true}, {30, 40, true}, {31, 40, false},
-                          {10, 19, false}, {20, 30, true}}) {
+  for (auto [x, y, in] : {std::tuple{10, 20, true},
+                          {30, 40, true},
+                          {31, 40, false},
+                          {10, 19, false},
+                          {20, 30, true}}) {
     e.eventX = static_cast<Integer>(x);
     e.eventY = static_cast<Integer>(y);
     EXPECT_EQ(vxbutton::EventInRect(e, r), in) << x << ", " << y;

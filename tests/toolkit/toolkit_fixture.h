@@ -45,7 +45,8 @@ class DosDir {
  public:
   void Open() {
     dir_ = std::filesystem::temp_directory_path() /
-           ("vx_toolkit_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+           ("vx_toolkit_" +
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
     platform::dos::Drive c;

@@ -142,7 +142,8 @@ int FindGlyph(const PsfFont& font, char32_t u) {
 
 // The characters a font may use in place of a code page 437 one.
 std::vector<char32_t> Candidates(int c) {
-  std::vector<char32_t> list{c == 0 ? U' ' : platform::cp437::ToUnicode(static_cast<unsigned char>(c))};
+  std::vector<char32_t> list{c == 0 ? U' '
+                                    : platform::cp437::ToUnicode(static_cast<unsigned char>(c))};
   if (c == 16) list.push_back(U'\u25B6');  // black right-pointing triangle
   if (c == 17) list.push_back(U'\u25C0');
   if (c == 255) list.push_back(U' ');
@@ -155,15 +156,32 @@ bool DrawBlock(int c, std::uint8_t* rows) {
   for (int r = 0; r < 16; ++r) {
     std::uint8_t v;
     switch (c) {
-      case 176: v = (r % 4 == 0) ? 0x88 : (r % 4 == 2) ? 0x22 : 0x00; break;  // light shade
-      case 177: v = (r % 2 == 0) ? 0xAA : 0x55; break;                        // medium shade
-      case 178: v = (r % 2 == 0) ? 0xDD : 0x77; break;                        // dark shade
-      case 219: v = 0xFF; break;                                              // full block
-      case 220: v = r >= 8 ? 0xFF : 0x00; break;                              // lower half
-      case 221: v = 0xF0; break;                                              // left half
-      case 222: v = 0x0F; break;                                              // right half
-      case 223: v = r < 8 ? 0xFF : 0x00; break;                               // upper half
-      default: return false;
+      case 176:
+        v = (r % 4 == 0) ? 0x88 : (r % 4 == 2) ? 0x22 : 0x00;
+        break;  // light shade
+      case 177:
+        v = (r % 2 == 0) ? 0xAA : 0x55;
+        break;  // medium shade
+      case 178:
+        v = (r % 2 == 0) ? 0xDD : 0x77;
+        break;  // dark shade
+      case 219:
+        v = 0xFF;
+        break;  // full block
+      case 220:
+        v = r >= 8 ? 0xFF : 0x00;
+        break;  // lower half
+      case 221:
+        v = 0xF0;
+        break;  // left half
+      case 222:
+        v = 0x0F;
+        break;  // right half
+      case 223:
+        v = r < 8 ? 0xFF : 0x00;
+        break;  // upper half
+      default:
+        return false;
     }
     rows[r] = v;
   }
@@ -206,7 +224,8 @@ bool MakeMainFont(const std::vector<PsfFont>& fonts, std::vector<std::uint8_t>& 
       for (char32_t u : Candidates(c)) {
         const int g = done ? -1 : FindGlyph(font, u);
         if (g < 0) continue;
-        for (int r = 0; r < ff::kGlyphHeight; ++r) rows[r] = font.glyphs[static_cast<std::size_t>(g)][r];
+        for (int r = 0; r < ff::kGlyphHeight; ++r)
+          rows[r] = font.glyphs[static_cast<std::size_t>(g)][r];
         done = true;
       }
     }

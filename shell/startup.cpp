@@ -1,0 +1,217 @@
+// Start-up and shut-down of the program, and its fatal end.
+#include <cstdlib>
+#include <new>
+#include <string>
+
+#include "common/errorlog.h"
+#include "common/files.h"
+#include "common/text.h"
+#include "common/timer.h"
+#include "config/config.h"
+#include "config/vxquery.h"
+#include "engine/program.h"
+#include "engine/run.h"
+#include "platform/console.h"
+#include "platform/dos.h"
+#include "platform/kit.h"
+#include "shell/shell.h"
+#include "toolkit/draw.h"
+#include "toolkit/graphics.h"
+#include "toolkit/imagecache.h"
+
+namespace shell {
+
+namespace dos = platform::dos;
+namespace console = platform::console;
+
+namespace {
+
+constexpr const char* kLaunchWord = "LDCKYZBUA";
+
+// Set once the fatal end may shut things down (graphics are up).
+bool exitInstalled = false;
+bool engineStarted = false;
+bool inFatal = false;
+// Whether MAIN_SW.PCX was there to give the menu its palette.
+bool mainPicture = false;
+
+void OnCrash(int code, std::uint32_t address) {
+  Fatal(code, address);
+}
+
+void OutOfMemory() {
+  Fatal(203);
+}
+
+void InstallExitProcedure() {
+  std::set_new_handler(OutOfMemory);
+  console::InstallCrashHandlers(OnCrash);
+  exitInstalled = true;
+}
+
+void WriteFirstMarker() {
+  // A fixed notice record: length byte, text, zeros up to 255 bytes.
+  const std::string text = "Vorlix has shown its logo. Delete this file to see it again.";
+  Byte record[255] = {};
+  record[0] = static_cast<Byte>(text.size());
+  std::copy(text.begin(), text.end(), record + 1);
+  const int r = dos::WriteFile("FIRST.TMP", record, sizeof record);
+  // Without the marker the logo plays again at the next start; nothing is lost.
+  if (r != dos::kOk)
+    vxconst::ErrorLog("Cannot create FIRST.TMP (DOS error " + std::to_string(r) + ")");
+}
+
+void LogKitError() {
+  const Integer code = kit::QueryError();
+  if (code == 0) return;
+  const Word u = static_cast<Word>(code);
+  vxconst::ErrorLog("METAWINDOW QueryError: Proc=" + std::to_string(u >> 7) +
+                    "  Error=" + std::to_string(u & 127));
+}
+
+}  // namespace
+
+[[noreturn]] void Fatal(int code, std::uint32_t address) {
+  if (!inFatal) {
+    inFatal = true;
+    if (exitInstalled) {
+      if (kit::GraphicsOpen()) vxbutton::StopG();
+      vxconst::StopTimer();
+      if (engineStarted) vxrun::StopRun();
+      vxconst::CloseErrorLog();
+    }
+  }
+  console::PrintFatalError(code, address);
+  console::Flush();
+  std::_Exit(code);
+}
+
+void VXbatMSG() {
+  console::ClrScr();
+  console::TextColor(14);
+  console::WriteLn("The VORLIX");
+  console::TextColor(4);
+  console::WriteLn(std::string(13, static_cast<char>(205)));
+  console::WriteLn();
+  console::TextColor(3);
+  console::WriteLn("To use the Vorlix type:");
+  console::WriteLn();
+  console::TextColor(14);
+  console::WriteLn("VX");
+  console::TextColor(3);
+  console::WriteLn();
+  console::WriteLn("Then press the ENTER key.");
+  console::TextColor(7);
+  console::Flush();
+}
+
+void KillPal() {
+  kit::PalType black{};
+  kit::SetPort(vxbutton::ScreenP);
+  kit::WritePalette(0, 0, 255, black);
+}
+
+void WhileLogo() {
+  vxconst::EraseFiles("RES*.TMP");
+  vxrun::StartRun();
+  engineStarted = true;
+  Defs.assign(kDefsBytes, 0);
+  CurrentDef = 1;
+  TopDef = 1;
+  LastClick = 0;
+  VXDIR = dos::CurrentDir();
+  if (VXDIR.size() > 1 && VXDIR.back() == '\\') VXDIR.pop_back();
+  LoadVXdata();
+  config::ReadConfig();
+  kit::SetPort(vxbutton::ScreenS);
+  vxbutton::ClearScreen();
+  const String mainSw = vxbutton::QualifyPicName("MAIN_SW.PCX");
+  mainPicture = vxconst::EXIST(mainSw);
+  vxbutton::LoadScrnFullPal(mainSw);
+  kit::TextFace(0);
+  SliderA = false;
+  vxclip::LoadClip(vxbutton::QualifyPicName("SLIDE.PCC"), Slider);
+  vxclip::LoadClip(vxbutton::QualifyPicName("SLIDEBAR.PCC"), SliderBack);
+  Icons[I_User] = vxbutton::GetImage("USER.PCC");
+  Icons[I_Disk] = vxbutton::GetImage("DISK.PCC");
+  Icons[I_CD] = vxbutton::GetImage("CD.PCC");
+  Icons[I_Disk_CD] = vxbutton::GetImage("DISK-CD.PCC");
+  InitScreen();
+  kit::SetPort(vxbutton::ScreenP);
+}
+
+void First() {
+  kit::PalType P;
+  kit::ReadPalette(0, 0, 255, P);
+  if (vxconst::EXIST("FIRST.TMP")) {
+    WhileLogo();
+  } else {
+    LoadLogo();
+    WriteFirstMarker();
+  }
+  KillPal();
+  kit::BackColor(0);
+  kit::WritePalette(0, 0, 16, P);
+  kit::WritePalette(0, 0, 255, P);
+  vxbutton::InitGrayScale();
+}
+
+void Init() {
+  // Without the main picture the menu keeps the colours it has now.
+  if (!mainPicture) kit::ReadPalette(0, 0, 255, vxbutton::PalHold);
+  vxbutton::DisplayScreenSFP();
+  LastSliderP = 20000;
+  ShowSlider();
+  kit::ShowCursor();
+}
+
+void Done() {
+  SaveVXdata();
+  Defs.clear();
+  Defs.shrink_to_fit();
+  for (void*& icon : Icons) {
+    if (icon != nullptr) vxbutton::FreeImage(icon);
+    icon = nullptr;
+  }
+  vxclip::CloseClip(Slider);
+  vxclip::CloseClip(SliderBack);
+}
+
+int Main(const std::vector<std::string>& args) {
+  if (args.size() < 2 || args[1] != kLaunchWord) {
+    VXbatMSG();
+    return 0;
+  }
+  std::string error;
+  if (!dos::InitDrives(error)) {
+    console::WriteLn(error);
+    console::Flush();
+    return 1;
+  }
+  vxquery::GrQParse(std::vector<std::string>(args.begin() + 1, args.end()));
+  String gerror;
+  if (!vxbutton::StartG(0, gerror)) {
+    console::WriteLn(gerror.view());
+    console::Flush();
+    return 0;
+  }
+  InstallExitProcedure();
+  vxconst::CloseErrorLog();
+  vxconst::EraseFiles("ERROR.LOG");
+  vxconst::StartTimer();
+  First();
+  Init();
+  kit::ReadPalette(0, 0, 255, MainP);
+  MainLoop();
+  Done();
+  vxrun::StopRun();
+  engineStarted = false;
+  vxbutton::StopG();
+  vxconst::StopTimer();
+  LogKitError();
+  vxconst::CloseErrorLog();
+  exitInstalled = false;
+  return kit::QuitExitCode();
+}
+
+}  // namespace shell

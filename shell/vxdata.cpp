@@ -1,0 +1,67 @@
+// The menu's state between runs: VX1.DAT (the list position) and VX2.TMP
+// (the list itself, so that later starts need no directory scan).
+#include "common/files.h"
+#include "platform/dos.h"
+#include "shell/shell.h"
+
+namespace shell {
+
+namespace dos = platform::dos;
+
+namespace {
+
+// Set when VX2.TMP was there but unusable: the list rebuilt from the
+// directory replaces it at the end.
+bool cacheRebuilt = false;
+
+bool ReadCache() {
+  std::vector<Byte> data;
+  if (dos::ReadFile("VX2.TMP", data) != dos::kOk || data.size() < 2) return false;
+  const Word n = GetLE16(data.data());
+  if (n > MaxDefs || data.size() < 2 + static_cast<std::size_t>(n) * kDefTitleSize) return false;
+  Defs.assign(kDefsBytes, 0);
+  for (Word i = 1; i <= n; ++i) {
+    // Each record is taken through its fields, so that a damaged length
+    // byte cannot reach past its field.
+    DefTitle d;
+    DecodeDefTitle(data.data() + 2 + (i - 1) * kDefTitleSize, d);
+    PutDef(i, d);
+  }
+  NDefs = n;
+  return true;
+}
+
+}  // namespace
+
+void LoadVXdata() {
+  std::vector<Byte> pos;
+  if (dos::ReadFile("VX1.DAT", pos) == dos::kOk && pos.size() >= 8) {
+    TopDef = GetLE32(pos.data());
+    CurrentDef = GetLE32(pos.data() + 4);
+  }
+  cacheRebuilt = false;
+  if (!vxconst::EXIST("VX2.TMP")) {
+    LoadDefTitles();
+  } else if (!ReadCache()) {
+    cacheRebuilt = true;
+    LoadDefTitles();
+  }
+  ClampPosition();
+}
+
+void SaveVXdata() {
+  Byte pos[8];
+  PutLE32(pos, TopDef);
+  PutLE32(pos + 4, CurrentDef);
+  if (dos::WriteFile("VX1.DAT", pos, sizeof pos) != dos::kOk) Fatal(101);
+  if (vxconst::EXIST("VX2.TMP") && !cacheRebuilt) return;
+  std::vector<Byte> data(2 + static_cast<std::size_t>(NDefs) * kDefTitleSize, 0);
+  PutLE16(data.data(), NDefs);
+  for (Word i = 1; i <= NDefs; ++i) {
+    EncodeDefTitle(GetDef(i), data.data() + 2 + (i - 1) * kDefTitleSize);
+  }
+  if (dos::WriteFile("VX2.TMP", data.data(), data.size()) != dos::kOk) Fatal(101);
+  cacheRebuilt = false;
+}
+
+}  // namespace shell

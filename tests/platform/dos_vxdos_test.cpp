@@ -1,0 +1,79 @@
+// vxdos as a user runs it: the drive map, listings, and clear messages for
+// a bad pattern, a bad mask, an unmapped drive or a bad map.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "dos_fixture.h"
+
+namespace {
+
+struct ToolRun {
+  int status = -1;
+  std::string out;  // standard output and standard error together
+};
+
+ToolRun Vxdos(const std::string& cwd, const std::string& drives, const std::string& args) {
+  const std::string cmd =
+      "cd '" + cwd + "' && VX_DRIVES='" + drives + "' '" VX_BINARY_DIR "/vxdos' " + args + " 2>&1";
+  ToolRun r;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return r;
+  char buf[512];
+  while (std::size_t n = fread(buf, 1, sizeof buf, p)) r.out.append(buf, n);
+  const int st = pclose(p);
+  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  return r;
+}
+
+TEST(Vxdos, ListsAndExplainsFailures) {
+  if (access(VX_BINARY_DIR "/vxdos", X_OK) != 0) GTEST_SKIP() << "vxdos is not built";
+  dostest::TempTree tree;
+  tree.file("c/Games/save one.dat", "x");
+  tree.file("c/readme.txt", "x");
+  tree.dir("d");
+  const std::string map = "C=" + tree.path("c") + ",hd,Main;E=" + tree.path("d") + ",cd";
+  struct Case {
+    std::string args;
+    int status;
+    std::string output;  // exact for status 0, a part of the message otherwise
+  } const cases[] = {
+      {"dir '\\*.*'", 0, "MAIN\nGAMES\nREADME.TXT\n"},
+      {"dir '*.*' 16", 0, ".\n..\nSAVEON~1.DAT\n"},
+      {"dir '*.ZZZ'", 0, ""},
+      {"dir '*.*' 8", 0, "MAIN\n"},
+      {"dir 'Q:\\*.*'", 1, "drive Q: is not mapped"},
+      {"dir 'NOSUCH\\*.*'", 1, "path not found"},
+      {"dir 'A.B.C'", 1, "not a valid DOS file name or pattern"},
+      {"dir '*.*' 300", 2, "attribute mask \"300\""},
+      {"dir '*.*' x", 2, "attribute mask \"x\""},
+      {"dir", 2, "usage"},
+      {"frobnicate", 2, "usage"},
+  };
+  for (const Case& c : cases) {
+    const ToolRun r = Vxdos(tree.path("c/Games"), map, c.args);
+    EXPECT_EQ(r.status, c.status) << c.args << ": " << r.out;
+    if (c.status == 0)
+      EXPECT_EQ(r.out, c.output) << c.args;
+    else
+      EXPECT_NE(r.out.find(c.output), std::string::npos) << c.args << ": " << r.out;
+  }
+
+  const ToolRun drives = Vxdos(tree.path("c/Games"), map, "drives");
+  EXPECT_EQ(drives.status, 0);
+  EXPECT_NE(drives.out.find("C: hd"), std::string::npos) << drives.out;
+  EXPECT_NE(drives.out.find("[MAIN]"), std::string::npos) << drives.out;
+  EXPECT_NE(drives.out.find("E: cd"), std::string::npos) << drives.out;
+  EXPECT_NE(drives.out.find("current directory: C:\\GAMES"), std::string::npos) << drives.out;
+
+  const ToolRun bad = Vxdos(tree.path("c"), "C=" + tree.path("c") + ",tape", "drives");
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_NE(bad.out.find("VX_DRIVES: entry 1"), std::string::npos) << bad.out;
+  const ToolRun outside = Vxdos(tree.path("d"), "C=" + tree.path("c"), "drives");
+  EXPECT_EQ(outside.status, 1);
+  EXPECT_NE(outside.out.find("lies on no mapped drive"), std::string::npos) << outside.out;
+}
+
+}  // namespace
