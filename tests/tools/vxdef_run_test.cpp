@@ -109,6 +109,12 @@ const NumUse kNumUses[] = {
     {"STRCMP(\"ABC\", \"ABD\") + 1", 0},
     {"LENGTH(STRUPPER(\"abcd\"))", 4},
     {"ABS(LENGTH(\"ab\") - 9)", 7},
+    {"BITCLR(15, 0)", 14},
+    {"BITFLIP(5, 1)", 7},
+    {"STR2DEC(\"1-2\", 10)", 12},
+    {"GETSTRBYTE(\"AB\", 0)", 2},
+    {"MOTOROLA(258) = INTEL(258)", 1},
+    {"STRCMP(\"b\", \"B\") + 1", 2},
     {"Second(5, 9)", 9},
     {"One", 1},
 };
@@ -125,6 +131,11 @@ const TextUse kTextUses[] = {
     {"REPLACE(\"A\", \"AA\", \"BANANA\")", "BAANAANAA"},
     {"COPY(\"abcdef\", LENGTH(\"ab\"), ABS(-3))", "bcd"},
     {"STR((1 + 2) * 3)", "9"},
+    {"PADL(\"a\", 3)", "  a"},
+    {"PADR(\"a\", 3)", "a  "},
+    {"SPC(3)", "   "},
+    {"DEC2STR(255, 2)", "11111111"},
+    {"DEC2HEX(0)", ""},
     {"SecondText(\"x\", \"yz\")", "yz"},
     {"'it' + \"'s\"", "it's"},
 };
@@ -137,12 +148,12 @@ TEST_F(VxdefRun, NumberCommandsInEveryContext) {
                       "#(3) = Second(0, " + c + ")\n" +               // later argument of a call
                       "#(4) = LENGTH(PADL(\"\", " + c + "))\n" +  // later argument, in a text term
                       "#(5) = Second(0, ABS(" + c + "))\n" +      // nested first in a later one
-                      "#(6) = One + " + c + "\n" +                // after a script call
+                      "#(6) = One + (" + c + ")\n" +              // after a script call
                       "#(7) = BITGET(" + c + ", 0) + BITGET(" + c + ", 1) * 2 + (" + c + ") * 4\n" +
                       "$(1) = STR(" + c + ")\n" +  // a text argument's number
-                      "$(2) = SecondText(\"\", STR(" + c + "))\n" + "IF " + c + " = " +
-                      std::to_string(u.value) + " THEN #(8) = 1\n" + "WHILE #(9) < " + c +
-                      "\n  #(9) = #(9) + 1\nENDWHILE\n";
+                      "$(2) = SecondText(\"\", STR(" + c + "))\n" + "IF (" + c +
+                      ") = " + std::to_string(u.value) + " THEN #(8) = 1\n" + "WHILE #(9) < (" + c +
+                      ")\n  #(9) = #(9) + 1\nENDWHILE\n";
     SCOPED_TRACE(c);
     SetUp();
     Run(src);
@@ -187,11 +198,26 @@ TEST_F(VxdefRun, TextCommandsInEveryContext) {
   }
 }
 
+// A command standing alone drops its result into the result registers.
 TEST_F(VxdefRun, CommandStatementsLeaveTheirResult) {
+  for (const auto& u : kNumUses) {
+    const std::string c = u.call;
+    if (c.find(' ') != std::string::npos && c.find(" - ") != std::string::npos) continue;
+    if (c.find(" = ") != std::string::npos || c.find(" + ") != std::string::npos) continue;
+    SetUp();
+    Run(std::string(kHelpers) + "IF 1 THEN " + c + "\n" + c + "\n");
+    EXPECT_EQ(RNum, u.value) << c;
+  }
+  for (const auto& u : kTextUses) {
+    const std::string c = u.call;
+    if (c.find(" + ") != std::string::npos) continue;
+    SetUp();
+    Run(std::string(kHelpers) + c + "\n");
+    EXPECT_EQ(RStr.str(), u.value) << c;
+  }
+  SetUp();
   Run("STRUPPER(\"abc\")\n$(1) = \"x\"\n");
   EXPECT_EQ(RStr.str(), "ABC");
-  Run("LENGTH(\"abcd\")\n");
-  EXPECT_EQ(RNum, 4);
   Run("RANDOMIZE\nCLEARSTRINGS\n$(1) = \"x\"\nSETSTRINGSIZE(20)\n");
   EXPECT_EQ(GetString(1).str(), "");  // a new slot size clears the store
 }
