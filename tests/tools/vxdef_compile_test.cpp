@@ -381,6 +381,13 @@ TEST(VxdefCompile, ProgramIsScrambledByPosition) {
   EXPECT_EQ(c.program.back(), 27);
 }
 
+TEST(VxdefCompile, WindowsLineEndsTabsAndAByteOrderMark) {
+  auto c = CompileText("\xEF\xBB\xBFTITLE \"T\"\r\n\t#(1) = 2\t; comment\r\n");
+  EXPECT_EQ(c.diag.Format(), "");
+  EXPECT_EQ(c.statements.at(0).src.line, 2);
+  EXPECT_EQ(c.statements.at(0).src.col, 2);
+}
+
 TEST(VxdefCompile, IncludeReadsAnotherSource) {
   auto c =
       CompileText("INCLUDE \"lib.vxs\"\nN = Twice(2)\n",

@@ -66,6 +66,7 @@ TEST(VxdefErrors, FaultsAreReportedWhereTheyAre) {
       {"NUMBER X AT 5001\n", "1:13", "global numbers run from 0 to 5000, not 5001"},
       {"STRING X AT 749\n", "1:13", "global string slots run from 0 to 748, not 749"},
       {"LOCAL STRING X AT 16\n", "1:19", "local strings run from 0 to 15, not 16"},
+      {"IF 1\n  NUMBER X AT 1\nENDIF\n", "2:10", "NUMBER declarations belong at the top level"},
       {"CONST C = 1\nC = 2\n", "2:1", "'C' is a constant and cannot be assigned"},
       {"#(1) = 4294967296\n", "1:8", "number too large for 32 bits"},
       {"$(1) = \"a\x0c\"\n", "1:8", "character code 12 cannot stand in a text"},
@@ -145,6 +146,11 @@ TEST(VxdefErrors, DeepNestingIsRefused) {
 }
 
 TEST(VxdefErrors, WarningsDoNotStopTheBuild) {
+  auto u = CompileText("TITLE \"U\"\nFLAGS UTILITY, DISK\n");
+  EXPECT_FALSE(u.diag.HasErrors());
+  EXPECT_NE(u.diag.Format().find("main.vxs:2:1: warning: with other flags beside UTILITY"),
+            std::string::npos)
+      << u.diag.Format();
   auto c = CompileText("NAME \"A.DAT\", 1, 2\n");
   ASSERT_EQ(c.diag.List().size(), 2u) << c.diag.Format();  // no title, NAME outside a block
   EXPECT_FALSE(c.diag.HasErrors());

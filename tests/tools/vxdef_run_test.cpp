@@ -292,6 +292,10 @@ TEST_F(VxdefRun, VariablesOfEveryKind) {
   EXPECT_EQ(GetString(4).str(), "abcd");
   EXPECT_EQ(GetLString(2).str(), "abcd");
   EXPECT_EQ(GetString(20).str(), "abcd!");
+  // Locals declared inside blocks belong to the whole main body.
+  SetUp();
+  Run("IF 1\n  LOCAL NUMBER k AT 7\n  k = 3\nENDIF\n#(1) = k\n");
+  EXPECT_EQ(GetNum(1), 3);
 }
 
 TEST_F(VxdefRun, ControlStructures) {

@@ -138,6 +138,8 @@ class Compiler {
           break;
         default:
           CollectLabel(s);
+          CollectLocalDecls(s.body, mainScope_);
+          CollectLocalDecls(s.elseBody, mainScope_);
           break;
       }
     }
@@ -327,6 +329,11 @@ class Compiler {
         }
       }
       h.Flags = f;
+      // The engine takes the Vorlix directory for the game's only when the
+      // flags are exactly UTILITY; the menu looks at the bit.
+      if ((f & 2) && f != 2)
+        diag_.Warning(s.pos,
+                      "with other flags beside UTILITY the engine still searches for a game");
     }
   }
 
