@@ -74,8 +74,7 @@ TEST_F(VxdefCli, UsageMissingFilesAndRun) {
   Write("junk.def", "not a definition");
   EXPECT_EQ(Vxdef("dump junk.def"), 0);  // a damaged file is listed, not refused
   EXPECT_NE(out.find("Damage:"), std::string::npos);
-  EXPECT_EQ(Vxdef("run junk.def"), 1);
-  EXPECT_NE(err.find("'run' is not available yet"), std::string::npos);
+  EXPECT_EQ(Vxdef("run"), 2);  // run takes one definition
 }
 
 }  // namespace

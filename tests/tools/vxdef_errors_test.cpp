@@ -76,8 +76,7 @@ TEST(VxdefErrors, FaultsAreReportedWhereTheyAre) {
       {"#(1) 5\n", "1:6", "expected '='"},
       {"INCLUDE \"none.vxs\"\n", "1:9", "cannot read 'none.vxs'"},
       {"#(1) = 1 ? 2\n", "1:10", "unexpected character '?'"},
-      {"FUNC F(NUMBER Length)\nENDFUNC\n", "1:15",
-       "'LENGTH' is a reserved word or command keyword"},
+      {"FUNC F(NUMBER Then)\nENDFUNC\n", "1:15", "'THEN' is a reserved word"},
       {kLongText.c_str(), "1:8", "a text holds at most 255 characters"},
       {"EVENTPLUS F\n", "1:1", "EVENTPLUS outside a FIELD or LIST block does nothing"},
   };

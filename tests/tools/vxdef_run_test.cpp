@@ -333,6 +333,7 @@ TEST_F(VxdefRun, ProceduresParametersAndReturns) {
       "PROC Join(NUMBER a, STRING b, NUMBER c, STRING d)\n"
       "  RETURN b + STR(a) + d + STR(c)\nENDPROC\n"
       "PROC Touch(STRING s)\n  s = \"changed\"\n  `(1) = \"mine\"\n  RETURN s\nENDPROC\n"
+      "FUNC Shadow(NUMBER value, STRING name)\n  RETURN value + VALUE(name)\nENDFUNC\n"
       "FUNC NoReturn\n  #(9) = LENGTH(\"abcde\")\nENDFUNC\n"
       "`(0) = \"caller\"\n"
       "#(2) = Fact(5)\n"
@@ -340,6 +341,7 @@ TEST_F(VxdefRun, ProceduresParametersAndReturns) {
       "$(2) = Touch(\"x\")\n"
       "#(3) = NoReturn\n"
       "#(4) = Fact(3) + Fact(2) * 10\n"
+      "#(6) = Shadow(2, \"40\")\n"
       "#(5) = ABS(Fact(4)) + BITSET(0, Fact(2) + 1)\n"
       "$(3) = \"[\" + Join(Fact(3), STR(Fact(2)), Fact(1), \"\") + \"]\"\n");
   EXPECT_EQ(GetNum(1), 0);  // a PROC met in straight-line order does not run
@@ -349,6 +351,7 @@ TEST_F(VxdefRun, ProceduresParametersAndReturns) {
   EXPECT_EQ(GetLString(0).str(), "caller");  // the call had its own locals
   EXPECT_EQ(GetNum(3), 5);                   // no RETURN: the last command's result
   EXPECT_EQ(GetNum(4), 26);
+  EXPECT_EQ(GetNum(6), 42);  // parameters named like commands; the commands still work
   EXPECT_EQ(GetNum(5), 24 + 8);
   EXPECT_EQ(GetString(3).str(),
             "[2"

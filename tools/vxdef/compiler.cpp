@@ -1160,8 +1160,10 @@ class Compiler {
     if (!p) p = &kNoProc;  // twice defined: still compiled for its messages
     Scope sc;
     for (const auto& prm : s.params) {
-      if (CommandNumber(prm.name) >= 0 || Reserved(prm.name)) {
-        diag_.Error(prm.pos, "'" + prm.name + "' is a reserved word or command keyword");
+      // A parameter may take a command's name (value, name, ...): inside the
+      // procedure the plain word is the parameter, KEYWORD(...) still the command.
+      if (Reserved(prm.name)) {
+        diag_.Error(prm.pos, "'" + prm.name + "' is a reserved word");
         continue;
       }
       if (sc.vars.count(prm.name)) {
