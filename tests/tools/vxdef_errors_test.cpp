@@ -64,7 +64,8 @@ TEST(VxdefErrors, FaultsAreReportedWhereTheyAre) {
       {"IF 1 THEN WHILE 1\n", "1:11", "only a single-line statement can follow THEN"},
       {"NUMBER Length AT 1\n", "1:8", "'Length' is a command keyword"},
       {"NUMBER X AT 5001\n", "1:13", "global numbers run from 0 to 5000, not 5001"},
-      {"STRING X AT 749\n", "1:13", "global string slots run from 0 to 748, not 749"},
+      {"STRING X AT 30000\n", "1:13", "global string slots run from 0 to 29999, not 30000"},
+      {"STRING X AT 749\n", "1:13", "string slot 749 can be written only after SETSTRINGSIZE"},
       {"LOCAL STRING X AT 16\n", "1:19", "local strings run from 0 to 15, not 16"},
       {"IF 1\n  NUMBER X AT 1\nENDIF\n", "2:10", "NUMBER declarations belong at the top level"},
       {"CONST C = 1\nC = 2\n", "2:1", "'C' is a constant and cannot be assigned"},
@@ -92,7 +93,8 @@ TEST(VxdefErrors, FaultsAreReportedWhereTheyAre) {
     EXPECT_TRUE(found) << "source:\n"
                        << f.source << "wanted " << want << f.message << "\ngot:\n"
                        << all;
-    if (std::string(f.message).find("does nothing") == std::string::npos) {
+    if (std::string(f.message).find("does nothing") == std::string::npos &&
+        std::string(f.message).find("SETSTRINGSIZE") == std::string::npos) {
       EXPECT_TRUE(c.diag.HasErrors()) << f.source;
     }
   }

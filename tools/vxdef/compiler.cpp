@@ -106,7 +106,7 @@ class Compiler {
           Header(s);
           break;
         case Stmt::Decl:
-          Declare(s, s.declKind.rfind("LOCAL", 0) == 0 ? mainScope_ : globalScope_, false);
+          Declare(s, s.declKind.rfind("LOCAL", 0) == 0 ? mainScope_ : globalScope_);
           break;
         case Stmt::Proc: {
           if (CheckNewName(s.name, s.raw, s.pos)) {
@@ -176,7 +176,7 @@ class Compiler {
     for (const auto& s : body) {
       if (s.kind == Stmt::Decl) {
         if (s.declKind.rfind("LOCAL", 0) == 0) {
-          Declare(s, sc, true);
+          Declare(s, sc);
         } else {
           diag_.Error(s.pos, s.declKind + " declarations belong at the top level");
         }
@@ -233,7 +233,7 @@ class Compiler {
     usedLabels_[n] = pos;
   }
 
-  void Declare(const Stmt& s, Scope& sc, bool local) {
+  void Declare(const Stmt& s, Scope& sc) {
     const bool isLocal = s.declKind.rfind("LOCAL", 0) == 0;
     if (s.declKind == "CONST") {
       if (CheckNewName(s.name, s.raw, s.pos)) consts_[s.name] = {s.number, s.pos};
@@ -259,11 +259,15 @@ class Compiler {
         return;
       }
       sc.vars[s.name] = VarSym{text ? '`' : '@', slot, s.pos};
-      (void)local;
       return;
     }
     if (!CheckNewName(s.name, s.raw, s.pos)) return;
-    const std::int64_t top = text ? 748 : 5000;
+    // Slots beyond 748 exist only with a slot size below the default 80.
+    const std::int64_t top = text ? 29999 : 5000;
+    if (text && s.number > 748 && s.number <= top)
+      diag_.Warning(s.numberPos, "string slot " + std::to_string(s.number) +
+                                     " can be written only after SETSTRINGSIZE makes slots"
+                                     " smaller than 80");
     if (s.number < 0 || s.number > top) {
       diag_.Error(s.numberPos, std::string("global ") + (text ? "string slots" : "numbers") +
                                    " run from 0 to " + std::to_string(top) + ", not " +
@@ -1177,9 +1181,6 @@ class Compiler {
       sc.vars[prm.name] = VarSym{prm.text ? '`' : '@', slot, prm.pos};
     }
     CollectLocalDecls(s.body, sc);
-    if (s.isFunc && s.name2 == "ENDPROC") {
-      // Both end words are fine for a FUNC.
-    }
     if (!s.isFunc && s.name2 == "ENDFUNC") diag_.Error(s.endPos, "a PROC ends with ENDPROC");
     Scope* saved = scope_;
     scope_ = &sc;
