@@ -198,6 +198,31 @@ TEST_F(VxdefRun, TextCommandsInEveryContext) {
   }
 }
 
+// Where one argument ends and the next begins: after a command or a script
+// call the reader takes a comma of its own, so a sign or a group that starts
+// the next argument must not join the one before.
+TEST_F(VxdefRun, ArgumentBoundaries) {
+  Run(std::string(kHelpers) +
+      "#(1) = Second(LENGTH(\"ab\"), -3)\n"
+      "#(2) = Second(LENGTH(\"ab\"), (1 + 2) * 3)\n"
+      "#(3) = Second(ABS(-1), +4)\n"
+      "#(4) = Second(One, -5)\n"
+      "#(5) = Second(1, 2) - 1\n"
+      "#(6) = STRCMP(STR(LENGTH(\"a\")), \"1\")\n"
+      "#(7) = Second(Second(1, 2), Second(3, 4)) * 10 + Second(-(5), (6))\n"
+      "$(1) = SecondText(STRUPPER(\"a\"), \"b\")\n"
+      "$(2) = SecondText(Empty, \"c\") + SecondText(\"\", Empty) + \"d\"\n");
+  EXPECT_EQ(GetNum(1), -3);
+  EXPECT_EQ(GetNum(2), 9);
+  EXPECT_EQ(GetNum(3), 4);
+  EXPECT_EQ(GetNum(4), -5);
+  EXPECT_EQ(GetNum(5), 1);
+  EXPECT_EQ(GetNum(6), 0);
+  EXPECT_EQ(GetNum(7), 46);
+  EXPECT_EQ(GetString(1).str(), "b");
+  EXPECT_EQ(GetString(2).str(), "cd");
+}
+
 // A command standing alone drops its result into the result registers.
 TEST_F(VxdefRun, CommandStatementsLeaveTheirResult) {
   for (const auto& u : kNumUses) {
