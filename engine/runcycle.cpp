@@ -8,6 +8,7 @@
 #include "engine/errors.h"
 #include "engine/expr.h"
 #include "engine/gamefiles.h"
+#include "engine/pages.h"
 #include "engine/program.h"
 #include "engine/run.h"
 #include "engine/statements.h"
@@ -108,6 +109,8 @@ void BeforeRun() {
   InputAllowedString = kDefaultInputAllowed;
   InputUpperCase = true;
   ShadowAll = false;
+  // No widget of an earlier run survives: help and free buttons, Fld[1..30].
+  ResetPageState();
 }
 
 void AfterRun(bool b) {
