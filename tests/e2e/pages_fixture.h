@@ -8,10 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "config/config.h"
+#include "engine/dialogs.h"
 #include "engine/vxrun.h"
 #include "platform/dos.h"
 #include "platform/kit.h"
@@ -44,6 +47,19 @@ class PageRun : public toolkit_test::GraphicsTest {
     };
   }
   void TearDown() override {
+    // VX_PAGES_SHOTS=DIR keeps the run's screenshots for looking at them.
+    if (const char* keep = std::getenv("VX_PAGES_SHOTS")) {
+      const std::string test =
+          ::testing::UnitTest::GetInstance()->current_test_info()->name();
+      std::error_code ec;
+      for (const auto& e : std::filesystem::directory_iterator(dir_.path(), ec)) {
+        if (e.path().extension() == ".png")
+          std::filesystem::copy_file(e.path(),
+                                     std::filesystem::path(keep) /
+                                         (test + "-" + e.path().filename().string()),
+                                     std::filesystem::copy_options::overwrite_existing, ec);
+      }
+    }
     vxrun::StopRun();
     vxrun::ShowMessageLines = nullptr;
     toolkit_test::GraphicsTest::TearDown();
@@ -72,6 +88,7 @@ class PageRun : public toolkit_test::GraphicsTest {
   // itself before.
   void Enhance(const std::string& events) {
     Script(events);
+    vxrun::CurrentProg = "";  // a definition of the same name is read again
     vxrun::DoEnhance("DEF\\T", "Pages");
   }
 
@@ -110,6 +127,13 @@ class PageRun : public toolkit_test::GraphicsTest {
     const std::vector<Byte> want = RgbOf(c);
     const Byte* p = s.at(x, y);
     return p[0] == want[0] && p[1] == want[1] && p[2] == want[2];
+  }
+
+  static bool Same(const Shot& s, int x1, int y1, int x2, int y2) {
+    if (s.rgb.empty()) return false;
+    const Byte* a = s.at(x1, y1);
+    const Byte* b = s.at(x2, y2);
+    return a[0] == b[0] && a[1] == b[1] && a[2] == b[2];
   }
 
   // Draws `text` as a field's value box shows it (box at field position x,
@@ -155,6 +179,26 @@ class PageRun : public toolkit_test::GraphicsTest {
     const kit::rect area{static_cast<Integer>(x + 8), static_cast<Integer>(y + 25 - 12),
                          static_cast<Integer>(x + 8 + 199), static_cast<Integer>(y + 25 + 72 + 3)};
     return Matches(s, area, "list rows");
+  }
+
+  // Draws line i of the dialog viewer (box shifted by x1) as the viewer
+  // draws it and tells whether the shot's line matches.
+  ::testing::AssertionResult DialogLineShows(const Shot& s, int i, const std::string& text,
+                                             int x1 = 0) {
+    const kit::rect r{static_cast<Integer>(x1 + 96), 98, static_cast<Integer>(x1 + 546), 338};
+    kit::SetPort(vxbutton::ScreenP);
+    kit::ClipRect(r);
+    const Integer hold = vxbutton::DialogColor;
+    vxbutton::DialogColor = config::ColData.MESSAGETEXTCOL;
+    vxbutton::MoveDialogTo(static_cast<Integer>(x1 + 96), static_cast<Integer>(116 + 24 * i));
+    std::string padded = text;
+    if (padded.size() < 79) padded.resize(79, ' ');
+    vxbutton::DialogString(padded, false);
+    vxbutton::DialogColor = hold;
+    kit::ClipRect(vxbutton::ScreenR);
+    const kit::rect line{r.Xmin, static_cast<Integer>(116 + 24 * i - 12), r.Xmax,
+                         static_cast<Integer>(116 + 24 * i + 3)};
+    return Matches(s, line, "dialog line " + std::to_string(i) + " \"" + text + "\"");
   }
 
   static ::testing::AssertionResult Matches(const Shot& s, const kit::rect& r,
