@@ -129,3 +129,22 @@ TEST_F(PageRun, DisplayProcedureTextIsCutTo15Characters) {
 
 }  // namespace
 }  // namespace pages_test
+
+namespace pages_test {
+namespace {
+
+TEST_F(PageRun, ArrowStepsThatWouldOverflowStopAtTheLimits) {
+  Define(
+      "NUMBER Up AT 8\nNUMBER Down AT 9\n"
+      "Up = 2147483000\nDown = -2147483000\n"
+      "PAGE 1\n"
+      "  FIELD \"Up\"\n    VAR Up\n    INC 1000000000\n  ENDFIELD\n"
+      "  FIELD \"Down\"\n    VAR Down\n    INC 1000000000\n  ENDFIELD\n"
+      "ENDPAGE\n");
+  Enhance("wait 50\nclick 264 80\nwait 300\nclick 44 140\nwait 300\nclick 444 445\n");
+  EXPECT_EQ(vxrun::GetNum(8), 2147483647);
+  EXPECT_EQ(vxrun::GetNum(9), -2147483646);
+}
+
+}  // namespace
+}  // namespace pages_test
