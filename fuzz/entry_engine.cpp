@@ -34,7 +34,9 @@ void RunDefinitionFile(std::vector<std::uint8_t> file) {
       "wait 200\nkey BREAK\nwait 200\nkey BREAK\nwait 200\nkey BREAK\n", BaseDir(), error);
   vxrun::StartRun();
   vxrun::ShowMessageLines = &NoBox;
-  vxrun::DoEnhance("DEF\\FUZZ", "Fuzz");
+  // As ENHANCE runs it, without saving and restoring the menu's screen.
+  vxrun::LoadProgram("DEF\\FUZZ.DEF", "Fuzz");
+  vxrun::RunProgram();
   vxrun::StopRun();
   vxrun::ShowMessageLines = nullptr;
   StopGraphics();

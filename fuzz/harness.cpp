@@ -25,7 +25,11 @@ constexpr std::string_view kSecret = "must stay as it is\n";
 struct Scratch {
   fs::path base;
   Scratch() {
-    std::string tmpl = (fs::temp_directory_path() / "vxfuzz-XXXXXX").string();
+    // Memory-backed when the host has it: every input restocks the tree.
+    std::error_code ec;
+    const fs::path shm = "/dev/shm";
+    const fs::path dir = fs::is_directory(shm, ec) ? shm : fs::temp_directory_path();
+    std::string tmpl = (dir / "vxfuzz-XXXXXX").string();
     if (!mkdtemp(tmpl.data())) {
       std::perror("vxfuzz: mkdtemp");
       std::abort();
