@@ -18,6 +18,7 @@
 #include "platform/speaker.h"
 #include "toolkit/dialog.h"
 #include "toolkit/draw.h"
+#include "toolkit/graphics.h"
 #include "toolkit/message.h"
 
 namespace vxrun {
@@ -30,7 +31,6 @@ Byte DEFTEXTCOLOR = 15;
 Byte CurrentColor = 15;
 String InputAllowedString;
 Boolean InputUpperCase = true;
-Boolean ShadowAll = true;
 platform::kit::grafPort Pen;
 
 namespace {
@@ -132,7 +132,8 @@ void BeforeRun() {
   DEFTEXTCOLOR = 15;
   InputAllowedString = kDefaultInputAllowed;
   InputUpperCase = true;
-  ShadowAll = false;
+  // Half-bright areas of a script keep the standard colours and the grey ramp.
+  vxbutton::ShadowAll = false;
 }
 
 void AfterRun(bool b) {
@@ -146,7 +147,7 @@ void AfterRun(bool b) {
   delete RunLocal;
   RunLocal = nullptr;
   config::ColData = config::ColorHold;
-  ShadowAll = true;
+  vxbutton::ShadowAll = true;
 }
 
 void HandleProgramExitProc() {

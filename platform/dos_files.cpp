@@ -242,6 +242,53 @@ int WriteFile(std::string_view path, const void* data, std::size_t size) {
   return err ? err : closeErr;
 }
 
+int ReplaceFile(std::string_view path, const void* data, std::size_t size) {
+  if (size > 0xFFFFFFFFu) return kInvalidFunction;
+  Target t;
+  if (const int err = Locate(path, t)) return err;
+  if (detail::IsNullDevice(t.r.name)) return kOk;
+  if (ReadOnlyDrive(t.r)) return kAccessDenied;
+  std::string host;
+  if (t.entry) {
+    if (t.entry->isDir || t.entry->readOnly) return kAccessDenied;
+    host = detail::JoinHost(t.r.hostDir, t.entry->host);
+  } else if (const int err = NewHostPath(t, host, kPathNotFound)) {
+    return err;
+  }
+  // The new contents go to a file of their own beside the old one, reach
+  // the disk, and only then take the old one's name: an interruption at any
+  // point leaves either the old file or the new one, never a broken one.
+  const std::string temp = host + ".vx-new";
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) return FromErrno(errno, kAccessDenied);
+  const auto* p = static_cast<const char*>(data);
+  std::size_t left = size;
+  int err = kOk;
+  while (left > 0) {
+    const ssize_t n = ::write(fd, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      err = n < 0 ? FromErrno(errno, kDiskFull) : kDiskFull;
+      break;
+    }
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  if (!err && ::fsync(fd) != 0) err = FromErrno(errno, kDiskFull);
+  if (::close(fd) != 0 && !err) err = kDiskFull;
+  if (!err && ::rename(temp.c_str(), host.c_str()) != 0) err = FromErrno(errno, kAccessDenied);
+  if (err) {
+    ::unlink(temp.c_str());
+    return err;
+  }
+  const int dirfd = ::open(t.r.hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirfd >= 0) {
+    ::fsync(dirfd);
+    ::close(dirfd);
+  }
+  return kOk;
+}
+
 int Delete(std::string_view path) {
   Target t;
   if (const int err = Locate(path, t)) return err;
@@ -308,6 +355,24 @@ int GetAttributes(std::string_view path, Byte& attr) {
   if (!t.entry) return kFileNotFound;
   attr = detail::AttrOf(*t.r.drive, *t.entry);
   return kOk;
+}
+
+bool SameFile(std::string_view a, std::string_view b) {
+  auto hostOf = [](std::string_view path, std::string& host) {
+    Target t;
+    if (Locate(path, t)) return false;
+    if (t.r.name.empty()) {
+      host = t.r.hostDir;
+      return true;
+    }
+    if (!t.entry) return false;
+    host = detail::JoinHost(t.r.hostDir, t.entry->host);
+    return true;
+  };
+  std::string ha, hb;
+  struct stat sa, sb;
+  return hostOf(a, ha) && hostOf(b, hb) && stat(ha.c_str(), &sa) == 0 &&
+         stat(hb.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 int GetFileTime(std::string_view path, Word& time, Word& date) {

@@ -42,7 +42,9 @@ void DisposeButtons() {
   }
 }
 
-void PollMouse() { kit::ReadMouse(MouseX, MouseY, MouseB); }
+void PollMouse() {
+  kit::ReadMouse(MouseX, MouseY, MouseB);
+}
 
 void TrackSlider() {
   PollMouse();

@@ -42,6 +42,13 @@ void WriteHeader(const std::string& file) {
   if (c != dos::kOk) Fatal(101);
 }
 
+// Milliseconds since `start` on the clock, across its hourly jump.
+Longint Since(Longint start) {
+  Longint d = vxconst::ReadTimer() - start;
+  if (d < 0) d += 2 * vxconst::kTimerMax;
+  return d;
+}
+
 void BlackPalette() {
   kit::PalType black{};
   kit::WritePalette(0, 0, 255, black);
@@ -130,7 +137,7 @@ void Credits() {
   Longint T = vxconst::Random(5000);
   Longint start = vxconst::ReadTimer();
   while (!vxbutton::CheckForPress() && !vxbutton::InputEnded()) {
-    if (vxconst::ReadTimer() - start > T) {
+    if (Since(start) > T) {
       ColourCycle();
       T = 1000 + vxconst::Random(2000);
       start = vxconst::ReadTimer();
