@@ -32,24 +32,34 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export VX_VIDEO=headless
 unset VX_EVENTS VX_DRIVES
-failed=()
-summary=()
-for t in "${TARGETS[@]}"; do
-  corpus="$BUILD/corpus/$t"
-  findings="$BUILD/findings/$t"
+run_one() {
+  local t=$1
+  local corpus="$BUILD/corpus/$t" findings="$BUILD/findings/$t" log="$BUILD/$t.log"
   mkdir -p "$corpus" "$findings"
-  log="$BUILD/$t.log"
-  echo "== fuzz_$t: ${SECONDS_EACH}s"
   "$BUILD/fuzz_$t" -max_total_time="$SECONDS_EACH" -timeout=20 -rss_limit_mb=2048 \
     -max_len=70000 -print_final_stats=1 -artifact_prefix="$findings/" \
     "$corpus" "fuzz/corpus/$t" >"$log" 2>&1
-  rc=$?
+  echo $? >"$BUILD/$t.rc"
+}
+
+# VX_FUZZ_PARALLEL=1 runs all targets at once (one core each).
+for t in "${TARGETS[@]}"; do
+  echo "== fuzz_$t: ${SECONDS_EACH}s"
+  if [ "${VX_FUZZ_PARALLEL:-0}" = 1 ]; then run_one "$t" & else run_one "$t"; fi
+done
+wait
+
+failed=()
+summary=()
+for t in "${TARGETS[@]}"; do
+  log="$BUILD/$t.log"
+  rc=$(cat "$BUILD/$t.rc")
   execs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || true)
   summary+=("$t: ${execs:-?} executions in ${SECONDS_EACH}s, exit $rc")
-  if [ $rc -ne 0 ]; then
+  if [ "$rc" -ne 0 ]; then
     failed+=("$t")
     grep -m1 -A20 'ERROR:\|==ERROR\|runtime error\|deadly signal\|timeout' "$log" | head -30
-    ls "$findings"
+    ls "$BUILD/findings/$t"
   fi
 done
 printf '%s\n' "${summary[@]}"
