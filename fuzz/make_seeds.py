@@ -99,6 +99,18 @@ def main():
         "o..\\..\\outside\\SECRET.TXT\nx/etc/passwd\nyC:/../../outside/SECRET.TXT|bad\n"
         "wLINK\\SECRET.TXT|bad\nuFLINK\ndLINK\\SECRET.TXT\nnFLINK|..\\..\\OUT\nfLINK\\*.*\n"
         "rLINK\ncGAMES\\UP\nwGAMES\\UP\\NEW.TXT|x\nwA<B>.TXT|x\nw\"Q|x\nmCON\nwNUL|x\n")
+    # The main program's files: lengths of VX1.DAT, VX2.TMP, EXTRA.DOC, the
+    # three files, then a definition.
+    vx1 = struct.pack("<ii", 3, 5)
+    vx2 = struct.pack("<H", 2) + (bytes([9]) + b"Some game" + bytes(50)) * 2
+    extra = b"A game without definition\r\nIts comment\r\n\r\nAnother\r\n"
+    with open(os.path.join(ROOT, "definition", "LOOPS.DEF"), "rb") as f:
+        definition = f.read()
+    put("shelldata", "state.bin",
+        struct.pack("<HHH", len(vx1), len(vx2), len(extra)) + vx1 + vx2 + extra + definition)
+    put("shelldata", "damaged.bin",
+        struct.pack("<HHH", 4, 7, 3) + b"\xff\xff\xff\xff" + b"\xff\xff\x01\x02\x03\x04\x05" + b"A\r\n"
+        + definition[:100])
 
 
 if __name__ == "__main__":
