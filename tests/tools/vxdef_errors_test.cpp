@@ -49,8 +49,10 @@ TEST(VxdefErrors, FaultsAreReportedWhereTheyAre) {
       {"FUNC F(NUMBER a)\n  RETURN \"x\"\nENDFUNC\n", "2:10", "a FUNC returns a number"},
       {"PROC F\n  RETURN 1\nENDPROC\n", "2:10", "a PROC returns a text"},
       {"RETURN 1\n", "1:1", "RETURN outside a PROC or FUNC"},
-      {"FUNC F(NUMBER a)\n  RETURN a\nENDFUNC\n#(1) = F(1, 2)\n", "4:8", "'F' takes 1 arguments, found 2"},
-      {"PROC F(STRING a)\nENDPROC\nF(3)\n", "3:3", "number where a text is needed (argument 1 of F)"},
+      {"FUNC F(NUMBER a)\n  RETURN a\nENDFUNC\n#(1) = F(1, 2)\n", "4:8",
+       "'F' takes 1 arguments, found 2"},
+      {"PROC F(STRING a)\nENDPROC\nF(3)\n", "3:3",
+       "number where a text is needed (argument 1 of F)"},
       {"IF 1\n#(1) = 2\n", "1:1", "IF without ENDIF"},
       {"WHILE 1\n", "1:1", "WHILE without ENDWHILE"},
       {"ENDWHILE\n", "1:1", "ENDWHILE without its opening statement"},
@@ -80,7 +82,8 @@ TEST(VxdefErrors, FaultsAreReportedWhereTheyAre) {
       const std::string at = std::to_string(d.pos.line) + ":" + std::to_string(d.pos.col);
       if (at == f.where && d.text.find(f.message) != std::string::npos) found = true;
     }
-    EXPECT_TRUE(found) << "source:\n" << f.source << "wanted " << want << f.message << "\ngot:\n"
+    EXPECT_TRUE(found) << "source:\n"
+                       << f.source << "wanted " << want << f.message << "\ngot:\n"
                        << all;
     if (std::string(f.message).find("does nothing") == std::string::npos) {
       EXPECT_TRUE(c.diag.HasErrors()) << f.source;

@@ -16,7 +16,6 @@ namespace kw = vxrun::tok::kw;
 
 enum class Ty { Num, Text, None, Bad };
 
-
 struct VarSym {
   char kind;  // '#', '$', '@', '`'
   std::int64_t slot;
@@ -43,9 +42,8 @@ struct Scope {
 };
 
 const std::map<std::string, std::int64_t> kBuiltinConsts = {
-    {"T_SINT", 0}, {"T_INT", 1},    {"T_LONG", 2}, {"T_BYTE", 3}, {"T_WORD", 4},
-    {"T_VAR", 255}, {"D_NONE", 0},  {"D_FLOPPY", 1}, {"D_HD", 2},  {"D_CD", 3},
-    {"TRUE", 1},   {"FALSE", 0}};
+    {"T_SINT", 0}, {"T_INT", 1},    {"T_LONG", 2}, {"T_BYTE", 3}, {"T_WORD", 4}, {"T_VAR", 255},
+    {"D_NONE", 0}, {"D_FLOPPY", 1}, {"D_HD", 2},   {"D_CD", 3},   {"TRUE", 1},   {"FALSE", 0}};
 
 const std::map<std::string, Longint> kFlagNames = {
     {"UTILITY", 2}, {"NOGAME", 2}, {"DISK", 4}, {"CD", 8}, {"WINDOWS", 16}};
@@ -56,12 +54,12 @@ struct EngineOp {
   int level;
 };
 const std::map<std::string, EngineOp> kOps = {
-    {"=", {tok::OpEq, 1}},     {"<>", {tok::OpNe, 1}},    {">", {tok::OpGt, 1}},
-    {"<", {tok::OpLt, 1}},     {">=", {tok::OpGe, 1}},    {"<=", {tok::OpLe, 1}},
-    {"+", {tok::OpAdd, 2}},    {"-", {tok::OpSub, 2}},    {"|", {tok::OpBitOr, 2}},
-    {"OR", {tok::OpOr, 2}},    {"XOR", {tok::OpXor, 2}},  {"*", {tok::OpMul, 3}},
-    {"/", {tok::OpDiv, 3}},    {"%", {tok::OpMod, 3}},    {"&", {tok::OpBitAnd, 3}},
-    {"AND", {tok::OpAnd, 3}},  {"SHL", {tok::OpShl, 3}},  {"SHR", {tok::OpShr, 3}},
+    {"=", {tok::OpEq, 1}},    {"<>", {tok::OpNe, 1}},   {">", {tok::OpGt, 1}},
+    {"<", {tok::OpLt, 1}},    {">=", {tok::OpGe, 1}},   {"<=", {tok::OpLe, 1}},
+    {"+", {tok::OpAdd, 2}},   {"-", {tok::OpSub, 2}},   {"|", {tok::OpBitOr, 2}},
+    {"OR", {tok::OpOr, 2}},   {"XOR", {tok::OpXor, 2}}, {"*", {tok::OpMul, 3}},
+    {"/", {tok::OpDiv, 3}},   {"%", {tok::OpMod, 3}},   {"&", {tok::OpBitAnd, 3}},
+    {"AND", {tok::OpAnd, 3}}, {"SHL", {tok::OpShl, 3}}, {"SHR", {tok::OpShr, 3}},
     {"^", {tok::OpPow, 4}}};
 
 class Compiler {
@@ -79,9 +77,8 @@ class Compiler {
     code_.push_back(tok::EndOfProgram);
     if (static_cast<int>(code_.size()) > kMaxProgramBytes)
       diag_.Error(SrcPos{file_, lastLine_, 1},
-                  "the token program is " + std::to_string(code_.size()) +
-                      " bytes, over the " + std::to_string(kMaxProgramBytes) +
-                      " the engine can read");
+                  "the token program is " + std::to_string(code_.size()) + " bytes, over the " +
+                      std::to_string(kMaxProgramBytes) + " the engine can read");
     out_.program = std::move(code_);
     for (const auto& [name, p] : procs_) out_.labels[name] = static_cast<int>(p.label);
     for (const auto& [name, l] : labels_) out_.labels[name] = static_cast<int>(l.label);
@@ -126,8 +123,8 @@ class Compiler {
         }
         case Stmt::Page:
           if (s.number < 1 || s.number > vxrun::MaxPages) {
-            diag_.Error(s.numberPos, "page numbers run from 1 to 500, not " +
-                                         std::to_string(s.number));
+            diag_.Error(s.numberPos,
+                        "page numbers run from 1 to 500, not " + std::to_string(s.number));
           } else if (auto it = pages_.find(s.number); it != pages_.end()) {
             diag_.Error(s.numberPos, "page " + std::to_string(s.number) +
                                          " is defined twice (first at line " +
@@ -143,7 +140,8 @@ class Compiler {
           break;
       }
     }
-    if (!haveTitle_) diag_.Warning(SrcPos{file_, 1, 1}, "no TITLE line: the menu shows an empty title");
+    if (!haveTitle_)
+      diag_.Warning(SrcPos{file_, 1, 1}, "no TITLE line: the menu shows an empty title");
   }
 
   void CollectLabels(const std::vector<Stmt>& body) {
@@ -173,11 +171,11 @@ class Compiler {
 
   bool Reserved(const std::string& name) const {
     static const std::set<std::string> kWords = {
-        "IF",    "THEN",    "ENDIF", "WHILE", "ENDWHILE", "REPEAT", "UNTIL",  "GOTO",
-        "LABEL", "PROC",    "FUNC",  "ENDPROC", "ENDFUNC", "RETURN", "PAGE",  "ENDPAGE",
-        "ENDFIELD", "ENDLIST", "AND", "OR",   "XOR",      "NOT",    "MOD",    "DIV",
-        "SHL",   "SHR",     "BOR",   "BAND",  "NUMBER",   "STRING", "LOCAL",  "CONST",
-        "AT",    "AS",      "INCLUDE", "CASE", "ENDCASE", "IS",     "R_IF_R", "R_PAGE_R"};
+        "IF",       "THEN",    "ENDIF",   "WHILE",   "ENDWHILE", "REPEAT", "UNTIL",  "GOTO",
+        "LABEL",    "PROC",    "FUNC",    "ENDPROC", "ENDFUNC",  "RETURN", "PAGE",   "ENDPAGE",
+        "ENDFIELD", "ENDLIST", "AND",     "OR",      "XOR",      "NOT",    "MOD",    "DIV",
+        "SHL",      "SHR",     "BOR",     "BAND",    "NUMBER",   "STRING", "LOCAL",  "CONST",
+        "AT",       "AS",      "INCLUDE", "CASE",    "ENDCASE",  "IS",     "R_IF_R", "R_PAGE_R"};
     return kWords.count(name) > 0;
   }
 
@@ -402,7 +400,8 @@ class Compiler {
         return Ty::Num;
       case Expr::Name: {
         std::int64_t v;
-        if (const VarSym* var = FindVar(e.text)) return (var->kind == '#' || var->kind == '@') ? Ty::Num : Ty::Text;
+        if (const VarSym* var = FindVar(e.text))
+          return (var->kind == '#' || var->kind == '@') ? Ty::Num : Ty::Text;
         if (FindConst(e.text, v)) return Ty::Num;
         [[fallthrough]];
       }
@@ -410,7 +409,9 @@ class Compiler {
         const int n = CommandNumber(e.text);
         if (n >= 0) {
           const Byte k = vxrun::CommandType(n);
-          return k == vxrun::kResultText ? Ty::Text : k == vxrun::kResultNumber ? Ty::Num : Ty::None;
+          return k == vxrun::kResultText     ? Ty::Text
+                 : k == vxrun::kResultNumber ? Ty::Num
+                                             : Ty::None;
         }
         if (const ProcSym* p = FindProc(e.text)) return p->isFunc ? Ty::Num : Ty::Text;
         return Ty::Bad;
@@ -594,8 +595,9 @@ class Compiler {
     if (n >= 0) {
       const Byte k = vxrun::CommandType(n);
       if (k != vxrun::kResultNumber) {
-        diag_.Error(e.pos, k == vxrun::kResultText ? "text where a number is needed ('" + e.raw + "' gives a text)"
-                                                   : "'" + e.raw + "' gives no result");
+        diag_.Error(e.pos, k == vxrun::kResultText
+                               ? "text where a number is needed ('" + e.raw + "' gives a text)"
+                               : "'" + e.raw + "' gives no result");
       }
       CommandCall(n, e.args, e.pos, e.raw, /*textTerm=*/false, /*statement=*/false);
       numCmdEnd_ = Here();
@@ -636,7 +638,8 @@ class Compiler {
     for (std::size_t i = 0; i < args.size(); ++i) {
       if (i > 0) Separator();
       const bool wantText = i < p.params.size() ? p.params[i].text : TypeOf(args[i]) == Ty::Text;
-      Argument(args[i], wantText ? 'T' : 'N', " (argument " + std::to_string(i + 1) + " of " + raw + ")");
+      Argument(args[i], wantText ? 'T' : 'N',
+               " (argument " + std::to_string(i + 1) + " of " + raw + ")");
     }
     Byte1(tok::Close);
     pfirst_ = true;
@@ -742,8 +745,8 @@ class Compiler {
     // Expand the argument kinds for this many arguments.
     std::string kinds;
     if (!MatchArgs(sig->args, list.size(), kinds)) {
-      diag_.Error(pos, raw + " takes " + Describe(sig->args) + ", found " +
-                           std::to_string(list.size()));
+      diag_.Error(pos,
+                  raw + " takes " + Describe(sig->args) + ", found " + std::to_string(list.size()));
     }
 
     if (list.empty() && statement && !proc) {
@@ -836,13 +839,16 @@ class Compiler {
     std::string req, opt;
     bool rep = false, repOnce = false, inOpt = false;
     for (char c : sig) {
-      if (c == '[') inOpt = true;
-      else if (c == ']') inOpt = false;
+      if (c == '[')
+        inOpt = true;
+      else if (c == ']')
+        inOpt = false;
       else if (c == '*' || c == '+') {
         rep = true;
         repOnce = c == '+';
         req.pop_back();
-      } else (inOpt ? opt : req) += c;
+      } else
+        (inOpt ? opt : req) += c;
     }
     const std::size_t r = req.size() + (repOnce ? 1 : 0);
     if (rep) return "at least " + std::to_string(r) + " arguments";
@@ -893,9 +899,9 @@ class Compiler {
         if (n >= 0) {
           const Byte k = vxrun::CommandType(n);
           if (k != vxrun::kResultText)
-            diag_.Error(e.pos, k == vxrun::kResultNumber
-                                   ? "number where a text is needed ('" + e.raw + "' gives a number)"
-                                   : "'" + e.raw + "' gives no result");
+            diag_.Error(e.pos, k == vxrun::kResultNumber ? "number where a text is needed ('" +
+                                                               e.raw + "' gives a number)"
+                                                         : "'" + e.raw + "' gives no result");
           CommandCall(n, e.args, e.pos, e.raw, /*textTerm=*/true, false);
           return;
         }
@@ -1124,8 +1130,7 @@ class Compiler {
     if (s.isFunc && s.name2 == "ENDPROC") {
       // Both end words are fine for a FUNC.
     }
-    if (!s.isFunc && s.name2 == "ENDFUNC")
-      diag_.Error(s.endPos, "a PROC ends with ENDPROC");
+    if (!s.isFunc && s.name2 == "ENDFUNC") diag_.Error(s.endPos, "a PROC ends with ENDPROC");
     Scope* saved = scope_;
     scope_ = &sc;
     KeywordStmt(s.isFunc ? kw::FUNC : kw::PROC, s.pos, s.isFunc ? "FUNC" : "PROC");
@@ -1164,8 +1169,8 @@ class Compiler {
   Compiled& out_;
   Diagnostics& diag_;
   std::vector<Byte> code_;
-  bool pfirst_ = true;   // what the engine's list flag will be when the next byte is read
-  int numCmdEnd_ = -1;   // end of the last command call read as a number
+  bool pfirst_ = true;  // what the engine's list flag will be when the next byte is read
+  int numCmdEnd_ = -1;  // end of the last command call read as a number
   Scope globalScope_;
   Scope mainScope_;
   Scope* scope_ = nullptr;

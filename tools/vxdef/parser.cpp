@@ -7,9 +7,9 @@
 namespace vxdef {
 namespace {
 
-const std::set<std::string> kHeaderWords = {"TITLE",     "PROGRAM",   "RUNPROGRAM", "DEFAULTDIR",
-                                            "LASTDIR",   "UNIQUE",    "PARAMETERS", "SOURCEVER",
-                                            "TOKENIZERVER", "BGP",    "DEVELOPER",  "FLAGS"};
+const std::set<std::string> kHeaderWords = {"TITLE",        "PROGRAM", "RUNPROGRAM", "DEFAULTDIR",
+                                            "LASTDIR",      "UNIQUE",  "PARAMETERS", "SOURCEVER",
+                                            "TOKENIZERVER", "BGP",     "DEVELOPER",  "FLAGS"};
 const std::set<std::string> kRawKeywords = {"CASE", "ENDCASE", "IS", "R_IF_R", "R_PAGE_R"};
 const std::set<std::string> kBlockCommands = {"FIELD", "LIST", "FREEFIELD", "FREELIST"};
 
@@ -83,7 +83,8 @@ class Parser {
     }
   }
 
-  void ClosedBlock(Stmt& s, const std::set<std::string>& closers, const std::string& what, int depth) {
+  void ClosedBlock(Stmt& s, const std::set<std::string>& closers, const std::string& what,
+                   int depth) {
     Next();  // the opening line ends here
     std::string end = Block(s.body, closers, depth + 1);
     if (end.empty()) {
@@ -116,7 +117,8 @@ class Parser {
     Stmt s;
     s.pos = Cur().pos;
     const Token& tk = Cur();
-    if (tk.kind == Tok::Sym && (tk.text == "#" || tk.text == "$" || tk.text == "@" || tk.text == "`")) {
+    if (tk.kind == Tok::Sym &&
+        (tk.text == "#" || tk.text == "$" || tk.text == "@" || tk.text == "`")) {
       s.kind = Stmt::Assign;
       s.target = Primary();
       AssignRest(s);
@@ -251,8 +253,10 @@ class Parser {
             break;
           }
           s.params.push_back(p);
-          if (IsSym(",")) Next();
-          else break;
+          if (IsSym(","))
+            Next();
+          else
+            break;
         }
         Expect(")");
       }
@@ -261,9 +265,10 @@ class Parser {
         s.number = ConstNumber(s.numberPos);
       }
       EndLine();
-      ClosedBlock(s, s.isFunc ? std::set<std::string>{"ENDFUNC", "ENDPROC"}
-                              : std::set<std::string>{"ENDPROC"},
-                  w, depth);
+      ClosedBlock(
+          s,
+          s.isFunc ? std::set<std::string>{"ENDFUNC", "ENDPROC"} : std::set<std::string>{"ENDPROC"},
+          w, depth);
       out.push_back(std::move(s));
       return;
     }
@@ -364,8 +369,9 @@ class Parser {
       out.push_back(std::move(s));
       return;
     }
-    static const std::set<std::string> kStrayClosers = {
-        "ENDIF", "ENDWHILE", "UNTIL", "ENDPROC", "ENDFUNC", "ENDPAGE", "ENDFIELD", "ENDLIST", "THEN"};
+    static const std::set<std::string> kStrayClosers = {"ENDIF",    "ENDWHILE", "UNTIL",
+                                                        "ENDPROC",  "ENDFUNC",  "ENDPAGE",
+                                                        "ENDFIELD", "ENDLIST",  "THEN"};
     if (kStrayClosers.count(w)) {
       diag_.Error(s.pos, w + " without its opening statement");
       Next();
@@ -593,8 +599,8 @@ class Parser {
 
 }  // namespace
 
-std::vector<Stmt> Parse(const std::string& file, const std::string& text, const SourceReader& reader,
-                        Diagnostics& diag) {
+std::vector<Stmt> Parse(const std::string& file, const std::string& text,
+                        const SourceReader& reader, Diagnostics& diag) {
   Parser p(Lex(file, text, diag), reader, diag, file);
   return p.Program();
 }
