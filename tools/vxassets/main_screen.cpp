@@ -173,7 +173,7 @@ Picture SliderTrack() {
   for (int y = 0; y < kTrackH; ++y) c.at(0, y) = c.at(kTrackW - 1, y) = S(16);
   // The groove the thumb runs in: exactly the thumb's width, 132 pixels
   // longer than it.
-  const int gx0 = 5, gy0 = 5, gx1 = gx0 + kThumbSize - 1, gy1 = gy0 + kThumbSize + kThumbTravel - 1;
+  const int gx0 = 5, gy0 = 5, gx1 = gx0 + kThumbW - 1, gy1 = gy0 + kThumbH + kThumbTravel - 1;
   c.FillRect(gx0, gy0, gx1, gy1, S(59));
   c.Bevel(gx0, gy0, gx1, gy1, 2, S(26), S(18), true);
   c.FillRect(18, gy0 + 6, 19, gy1 - 6, S(57));
@@ -182,17 +182,17 @@ Picture SliderTrack() {
 }
 
 Picture SliderThumb() {
-  Canvas c(kThumbSize, kThumbSize);
-  c.VGradient(0, 0, kThumbSize - 1, kThumbSize - 1, S(83), S(78));
-  for (int y = 0; y < kThumbSize; ++y)
-    for (int x = 0; x < kThumbSize; ++x) c.dither(x, y) = 0;
-  c.Bevel(0, 0, kThumbSize - 1, kThumbSize - 1, 3, S(87), S(74));
-  for (int x = 0; x < kThumbSize; ++x) c.at(x, kThumbSize - 1) = S(90);
-  for (int y = 0; y < kThumbSize; ++y) c.at(kThumbSize - 1, y) = S(90);
+  Canvas c(kThumbW, kThumbH);
+  c.VGradient(0, 0, kThumbW - 1, kThumbH - 1, S(83), S(78));
+  for (int y = 0; y < kThumbH; ++y)
+    for (int x = 0; x < kThumbW; ++x) c.dither(x, y) = 0;
+  c.Bevel(0, 0, kThumbW - 1, kThumbH - 1, 3, S(87), S(74));
+  for (int x = 0; x < kThumbW; ++x) c.at(x, kThumbH - 1) = S(90);
+  for (int y = 0; y < kThumbH; ++y) c.at(kThumbW - 1, y) = S(90);
   // Three grip grooves across the middle.
   for (int g = 0; g < 3; ++g) {
     const int y = 9 + g * 4;
-    for (int x = 7; x <= 20; ++x) {
+    for (int x = 7; x <= 21; ++x) {
       c.at(x, y) = S(75);
       c.at(x, y + 1) = S(86);
     }
