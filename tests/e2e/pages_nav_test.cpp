@@ -174,3 +174,33 @@ TEST_F(PageNav, TooManyRowsIsAnErrorThatStopsTheRun) {
 
 }  // namespace
 }  // namespace pages_test
+
+namespace pages_test {
+namespace {
+
+TEST_F(PageRun, AboutOpensTheAboutTextAndIsGreyedWithoutIt) {
+  for (bool present : {false, true}) {
+    SCOPED_TRACE(present ? "with DEF\\T.ABT" : "without");
+    if (present) WriteFile("DEF\\T.ABT", vxrun::EncodeLine("About this game").str() + "\r\n");
+    Define("PAGE 1\nENDPAGE\n");
+    Enhance("wait 50\nclick 194 445\nwait 300\nshot about.png\nkey ALT+D\nwait 300\nkey ALT+D\n");
+    EXPECT_EQ(DialogLineShows(LoadShot("about.png"), 0, "About this game"), present);
+  }
+}
+
+TEST_F(PageRun, AHeldArrowKeepsSteppingUpToTheMaximum) {
+  Define(
+      "NUMBER Gold AT 8\nNUMBER Silver AT 9\nGold = 0\nSilver = 0\n"
+      "PAGE 1\n"
+      "  FIELD \"Gold\"\n    VAR Gold\n    RANGE 0, 40\n  ENDFIELD\n"
+      "  FIELD \"Silver\"\n    VAR Silver\n    RANGE 0, 1000\n  ENDFIELD\n"
+      "ENDPAGE\n");
+  // Held long enough for 40 steps on the first; briefly on the second.
+  Enhance("wait 50\nhold 264 80 5000\nwait 300\nhold 264 140 1000\nwait 300\nkey ALT+D\n");
+  EXPECT_EQ(vxrun::GetNum(8), 40);
+  EXPECT_GT(vxrun::GetNum(9), 5);
+  EXPECT_LT(vxrun::GetNum(9), 40);
+}
+
+}  // namespace
+}  // namespace pages_test
