@@ -49,7 +49,7 @@ TEST_F(PageNav, PrevPageByThePlainSKeyAndThePageExitProcedureOnDone) {
   Enhance("wait 50\nkey ALT+N\nwait 300\nkey S\nwait 300\nkey ALT+P\nwait 300\nkey ALT+D\n");
   EXPECT_EQ(vxrun::GetNum(1), 2);
   EXPECT_EQ(vxrun::GetNum(2), 1);
-  EXPECT_EQ(vxrun::GetNum(4), 2);  // page 1 left twice
+  EXPECT_EQ(vxrun::GetNum(4), 2);    // page 1 left twice
   EXPECT_EQ(vxrun::GetNum(5), 191);  // Leaving, Mark, Leaving
 }
 
@@ -116,8 +116,9 @@ TEST_F(PageNav, HelpAfterAFieldOnRowThreeSitsAt575AndOpensItsText) {
          "  HELP \"HLP\"\n"
          "  HELP \"NOPE\"\n"
          "ENDPAGE\n");
-  Enhance("wait 50\nshot page.png\nclick 594 200\nwait 300\nshot help.png\nkey ALT+D\nwait 300\n"
-          "key ALT+D\n");
+  Enhance(
+      "wait 50\nshot page.png\nclick 594 200\nwait 300\nshot help.png\nkey ALT+D\nwait 300\n"
+      "key ALT+D\n");
   const Shot page = LoadShot("page.png");
   const Shot help = LoadShot("help.png");
   // The help button's left edge is at x = 575: background up to 574.
@@ -152,8 +153,9 @@ TEST_F(PageNav, InputStringAndButtonMenuDeliverTheirAnswers) {
          "Typed = INPUTSTRING(\"OLD\", 8, \"Name?\")\n"
          "Two = BUTTONMENU(100, 100, \"Pick\", \"A\", \"B\", \"C\")\n"
          "Three = MESSAGEYN(\"Sure?\")\n");
-  Enhance("wait 50\nkey BKSP\nkey BKSP\nkey BKSP\ntype NEW\nkey ENTER\nwait 300\n"
-          "click 160 220\nwait 300\nkey N\nwait 300\n");
+  Enhance(
+      "wait 50\nkey BKSP\nkey BKSP\nkey BKSP\ntype NEW\nkey ENTER\nwait 300\n"
+      "click 160 220\nwait 300\nkey N\nwait 300\n");
   EXPECT_EQ(vxrun::GetString(3).str(), "NEW");
   EXPECT_EQ(vxrun::GetNum(2), 2);
   EXPECT_EQ(vxrun::GetNum(3), 0);

@@ -37,8 +37,8 @@ class VxdefRun : public ::testing::Test {
   }
   // Runs vxdef in the directory, which is drive C:; returns its exit code.
   int Vxdef(const std::string& args, const std::string& events = "") {
-    std::string env = "cd '" + dir_.string() + "' && VX_VIDEO=headless VX_DRIVES='C=" +
-                      dir_.string() + "' ";
+    std::string env =
+        "cd '" + dir_.string() + "' && VX_VIDEO=headless VX_DRIVES='C=" + dir_.string() + "' ";
     if (!events.empty()) env += "VX_EVENTS=ev.txt ";
     const std::string cmd = env + "'" + VX_BINARY_DIR + "/vxdef' " + args + " 2>err.txt";
     const int rc = std::system(cmd.c_str());
