@@ -24,3 +24,21 @@ if(TARGET vxfont)
   add_custom_target(vx_assets ALL DEPENDS ${VX_ASSETS_DIR}/MAINFONT.DAT)
   install(FILES ${VX_ASSETS_DIR}/MAINFONT.DAT DESTINATION share/vorlix)
 endif()
+
+# The program's pictures (PIC\ and BGP\), drawn by vxassets into the same
+# directory, so every program and test finds them beside MAINFONT.DAT.
+if(TARGET vxassets)
+  set(VX_PICTURE_STAMP ${VX_ASSETS_DIR}/PIC/MAIN_SW.PCX)
+  add_custom_command(
+    OUTPUT ${VX_PICTURE_STAMP}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${VX_ASSETS_DIR}
+    COMMAND vxassets ${VX_ASSETS_DIR}
+    DEPENDS vxassets
+    COMMENT "Drawing the program's pictures"
+    VERBATIM)
+  add_custom_target(vx_pictures ALL DEPENDS ${VX_PICTURE_STAMP})
+  if(TARGET vx_assets)
+    add_dependencies(vx_pictures vx_assets)
+  endif()
+  install(DIRECTORY ${VX_ASSETS_DIR}/PIC ${VX_ASSETS_DIR}/BGP DESTINATION share/vorlix)
+endif()

@@ -1,8 +1,12 @@
 #include "engine/cmd_disk.h"
 
+#include <string>
+#include <vector>
+
 #include "common/drives.h"
 #include "common/files.h"
 #include "common/text.h"
+#include "engine/backup.h"
 #include "engine/errors.h"
 #include "engine/expr.h"
 #include "engine/program.h"
@@ -44,6 +48,23 @@ void Check(int code, std::string_view where, const String& what) {
   if (code != dos::kOk) DefError(where, what);
 }
 
+// Backs up the files a copy is about to replace: the targets that exist,
+// named as the copy names them.
+void BackupCopyTargets(const String& source, const String& target) {
+  std::string sdir, smask, tdir, tmask;
+  vxconst::SplitFileName(source.view(), sdir, smask);
+  vxconst::SplitFileName(target.view(), tdir, tmask);
+  if (smask.empty()) smask = "*.*";
+  if (tmask.empty()) tmask = "*.*";
+  if (sdir.empty() || sdir.back() != '\\') sdir += '\\';
+  if (tdir.empty() || tdir.back() != '\\') tdir += '\\';
+  dos::SearchRec rec;
+  std::vector<std::string> targets;
+  for (int r = dos::FindFirst(sdir + smask, dos::kArchive, rec); r == dos::kOk; r = dos::FindNext(rec))
+    targets.push_back(tdir + vxconst::FileNameMask(tmask, rec.Name.view()).str());
+  for (const auto& t : targets) BackupBeforeChange(t);
+}
+
 }  // namespace
 
 void DoExist(int) {
@@ -61,6 +82,7 @@ void DoFileSize(int) {
 void DoErase(int) {
   const String name = InGame(StrArg());
   EndOfList();
+  BackupMatching(name.view());
   Check(vxconst::EraseFiles(name.view()), "Erase", "Cannot Erase " + name);
 }
 
@@ -68,6 +90,7 @@ void DoRename(int) {
   const String from = InGame(StrArg());
   const String to = InGame(StrArg());
   EndOfList();
+  BackupBeforeChange(from.view());
   Check(vxconst::RenameFile(from.view(), to.view()), "Rename",
         "Cannot Rename " + from + " To " + to);
 }
@@ -87,6 +110,7 @@ void DoRmdir(int) {
 void DoDelTree(int) {
   const String path = StrArg();
   EndOfList();
+  BackupTree(path.view());
   Check(vxconst::Deltree(path.view()), "DelTree", "Cannot Remove All Of " + path);
 }
 
@@ -94,6 +118,7 @@ void DoCopyFiles(int) {
   const String source = StrArg();
   const String target = StrArg();
   EndOfList();
+  BackupCopyTargets(source, target);
   Check(vxconst::CopyFiles(source.view(), target.view()), "CopyFiles",
         "Cannot Copy " + source + " To " + target);
 }

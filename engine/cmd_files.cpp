@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/text.h"
+#include "engine/backup.h"
 #include "engine/errors.h"
 #include "engine/expr.h"
 #include "engine/gamefiles.h"
@@ -69,6 +70,7 @@ void DoOpen(int) {
 void DoCreateFile(int) {
   const String name = SysDir + StrArg();
   EndOfList();
+  BackupBeforeChange(name.view());
   int h = -1;
   if (dos::Create(name.view(), h) != dos::kOk) {
     DefError("CreateFile", "Cannot Create " + name);
@@ -145,12 +147,8 @@ void DoWriteStr(int) {
     std::copy(chars, chars + std::min<std::size_t>(text.length(), out.size()), out.begin());
   }
   if (out.empty() || !PositionMain("WriteStr", position)) return;
-  std::uint32_t done = 0;
-  if (dos::Write(MainFile.handle, out.data(), static_cast<std::uint32_t>(out.size()), done) !=
-          dos::kOk ||
-      done != out.size()) {
+  if (!WriteBytes(MainFile, position, out.data(), out.size()))
     DefError("WriteStr", "Cannot Write To " + FileName);
-  }
 }
 
 void DoFileSearch(int) {

@@ -1,6 +1,7 @@
 #include "engine/cmd_numbers.h"
 
 #include <cstdint>
+#include <string_view>
 
 #include "common/numbase.h"
 #include "common/random.h"

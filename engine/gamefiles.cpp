@@ -1,7 +1,11 @@
 #include "engine/gamefiles.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "common/files.h"
 #include "common/text.h"
+#include "engine/backup.h"
 #include "engine/errors.h"
 #include "platform/dos.h"
 
@@ -60,12 +64,14 @@ bool OpenReadWrite(std::string_view name, GameFile& f) {
   int h = -1;
   if (dos::Open(name, dos::OpenMode::ReadWrite, h) != dos::kOk) return false;
   f.handle = h;
+  f.path = std::string(name);
   return true;
 }
 
 void CloseGameFile(GameFile& f) {
   if (f.IsOpen()) dos::Close(f.handle);
   f.handle = -1;
+  f.path.clear();
 }
 
 }  // namespace
@@ -84,14 +90,30 @@ Longint ReadNum(GameFile& f, Longint position, Longint type) {
   return Widen(b, type);
 }
 
+bool WriteBytes(GameFile& f, Longint position, const Byte* data, std::size_t n) {
+  if (!Position(f, position)) return false;
+  if (n == 0) return true;
+  std::uint32_t at = 0;
+  dos::Seek(f.handle, 0, dos::SeekFrom::Current, at);
+  if (position >= 0) {
+    // A write that changes no byte changes nothing: no backup, no write.
+    std::vector<Byte> old(n);
+    std::uint32_t got = 0;
+    if (dos::Read(f.handle, old.data(), static_cast<std::uint32_t>(n), got) == dos::kOk && got == n &&
+        std::equal(old.begin(), old.end(), data))
+      return true;
+    if (dos::Seek(f.handle, at, dos::SeekFrom::Begin, at) != dos::kOk) return false;
+  }
+  BackupBeforeChange(f.path);
+  std::uint32_t done = 0;
+  return dos::Write(f.handle, data, static_cast<std::uint32_t>(n), done) == dos::kOk && done == n;
+}
+
 void WriteNum(GameFile& f, Longint position, Longint type, Longint value) {
   const int width = VarDataSize(type);
   Byte b[4];
   PutLE32(b, value);
-  std::uint32_t done = 0;
-  if (!Position(f, position) ||
-      (width > 0 && (dos::Write(f.handle, b, static_cast<std::uint32_t>(width), done) != dos::kOk ||
-                     done != static_cast<std::uint32_t>(width)))) {
+  if (!WriteBytes(f, position, b, static_cast<std::size_t>(width))) {
     DefError("WriteNum", "There Has Been A Problem Writting To Your Save File.");
   }
 }
@@ -173,6 +195,7 @@ Longint Motorola(Longint n) {
 void ResetGameFiles() {
   CloseGameFiles();
   FileName = "";
+  ResetBackups();
 }
 
 void CloseGameFiles() {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 #include <string_view>
 
 #include "common/types.h"
@@ -24,8 +25,14 @@ int VarDataSize(Longint type);
 // writing.
 struct GameFile {
   int handle = -1;
+  std::string path;  // the DOS name it was opened under
   bool IsOpen() const { return handle >= 0; }
 };
+
+// Writes `n` bytes at `position` (a negative position: at the end). Bytes
+// that are already there as given are not written again, and a file that
+// is about to change is backed up first. False when the write failed.
+bool WriteBytes(GameFile& f, Longint position, const Byte* data, std::size_t n);
 
 // Positions f (a negative position: its end) and reads one value of the
 // type, widened to 32 bits. A failure is reported as a script error and

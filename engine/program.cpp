@@ -176,15 +176,16 @@ void ScanProgram() {
 
 void WriteDefHeader() {
   namespace dos = platform::dos;
-  int h = -1;
-  // A read-only or vanished file loses the change; the program goes on.
-  if (dos::Open(CurrentProg.view(), dos::OpenMode::ReadWrite, h) != dos::kOk) return;
-  Byte header[kHeaderSize];
-  EncodeDefHeader(DEFHeader, header);
-  std::uint32_t pos = 0, done = 0;
-  if (dos::Seek(h, kHeaderOffset, dos::SeekFrom::Begin, pos) == dos::kOk)
-    dos::Write(h, header, kHeaderSize, done);
-  dos::Close(h);
+  // The whole file is written anew and renamed over the old one, so an
+  // interruption never leaves a definition with half a header. A read-only
+  // or vanished file loses the change; the program goes on.
+  std::vector<Byte> file;
+  Byte attr = 0;
+  if (dos::GetAttributes(CurrentProg.view(), attr) != dos::kOk || (attr & dos::kReadOnly)) return;
+  if (dos::ReadFile(CurrentProg.view(), file) != dos::kOk) return;
+  if (file.size() < static_cast<std::size_t>(kProgramOffset)) file.resize(kProgramOffset, 0);
+  EncodeDefHeader(DEFHeader, file.data() + kHeaderOffset);
+  dos::ReplaceFile(CurrentProg.view(), file.data(), file.size());
 }
 
 }  // namespace vxrun

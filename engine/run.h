@@ -45,7 +45,6 @@ extern Byte DEFTEXTCOLOR;
 extern Byte CurrentColor;
 extern String InputAllowedString;
 extern Boolean InputUpperCase;
-extern Boolean ShadowAll;
 // The script's text pen, saved at the start of every run.
 extern platform::kit::grafPort Pen;
 

@@ -19,6 +19,7 @@
 #include "platform/speaker.h"
 #include "toolkit/dialog.h"
 #include "toolkit/draw.h"
+#include "toolkit/graphics.h"
 #include "toolkit/message.h"
 
 namespace vxrun {
@@ -31,7 +32,6 @@ Byte DEFTEXTCOLOR = 15;
 Byte CurrentColor = 15;
 String InputAllowedString;
 Boolean InputUpperCase = true;
-Boolean ShadowAll = true;
 platform::kit::grafPort Pen;
 
 namespace {
@@ -50,9 +50,27 @@ static_assert(kDefaultInputAllowed.size() == 67);
 constexpr long kExitGrace = 100000;
 long ExitGrace = 0;
 
+// Input is polled for Ctrl+Break once per this many stop checks, so that
+// an endless loop can be stopped without slowing every statement.
+constexpr int kBreakPollEvery = 1024;
+int BreakCountdown = 0;
+
+// A pending Ctrl+Break stops the run as a script error does.
+bool BreakStop() {
+  if (!platform::kit::BreakPending()) {
+    if (--BreakCountdown > 0) return false;
+    BreakCountdown = kBreakPollEvery;
+    if (!platform::kit::BreakPending(true)) return false;
+  }
+  platform::kit::ClearBreak();
+  DefError("RunProgram", "Script Stopped By The User");
+  return true;
+}
+
 }  // namespace
 
 bool StopRequested() {
+  if (BreakStop()) return true;
   if (platform::kit::QuitRequested() == platform::kit::QuitReason::None) return false;
   if (ExitGrace > 0) {
     --ExitGrace;
@@ -87,6 +105,13 @@ void BeforeRun() {
   QuitDef = false;
   UserQuit = false;
   Pfirst = true;
+  // Ctrl+Break belongs to the script while it runs; one pressed before is
+  // forgotten.
+  platform::kit::CatchBreak(true);
+  BreakCountdown = kBreakPollEvery;
+#ifdef VX_FUZZ_BUDGET
+  FuzzStatements = 0;
+#endif
   vxconst::Randomize();
   ResetGameFiles();
   PendingScan = 0;
@@ -108,13 +133,15 @@ void BeforeRun() {
   DEFTEXTCOLOR = 15;
   InputAllowedString = kDefaultInputAllowed;
   InputUpperCase = true;
-  ShadowAll = false;
+  // Half-bright areas of a script keep the standard colours and the grey ramp.
+  vxbutton::ShadowAll = false;
   // No widget of an earlier run survives: help and free buttons, Fld[1..30].
   ResetPageState();
 }
 
 void AfterRun(bool b) {
   if (b) HandleProgramExitProc();
+  platform::kit::CatchBreak(false);
   CloseGameFiles();
   platform::speaker::Tone(0);
   QuitDef = false;
@@ -123,7 +150,7 @@ void AfterRun(bool b) {
   delete RunLocal;
   RunLocal = nullptr;
   config::ColData = config::ColorHold;
-  ShadowAll = true;
+  vxbutton::ShadowAll = true;
 }
 
 void HandleProgramExitProc() {

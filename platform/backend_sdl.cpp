@@ -230,7 +230,9 @@ void Close() {
   g_renderer = nullptr;
   g_window = nullptr;
   g_fullscreen = false;
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  // With no sound playing either, SDL's own helpers (its D-Bus link) go too.
+  if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
 }
 
 bool IsOpen() {
@@ -316,8 +318,13 @@ void Frame(bool force) {
   if (!force && now - g_lastFrame < 16) return;
   g_lastFrame = now;
   detail::RenderRgb(g_rgb);
-  const events::MouseState& m = events::Mouse();
-  detail::OverlayCursor(g_rgb, m.x, m.y);
+  // The cursor follows the mouse while tracking is on, else it stays put.
+  detail::CursorState& c = detail::S().cursor;
+  if (c.track) {
+    c.x = events::Mouse().x;
+    c.y = events::Mouse().y;
+  }
+  detail::OverlayCursor(g_rgb, c.x, c.y);
   SDL_UpdateTexture(g_texture, nullptr, g_rgb.data(), kScreenW * 3);
   SDL_SetRenderDrawColor(g_renderer, 0, 0, 0, 255);
   SDL_RenderClear(g_renderer);

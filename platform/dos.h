@@ -123,6 +123,10 @@ int Close(int handle);     // kInvalidHandle for a handle not open
 // Whole-file helpers over the handle calls.
 int ReadFile(std::string_view path, std::vector<Byte>& data);
 int WriteFile(std::string_view path, const void* data, std::size_t size);
+// Replaces the whole file (or creates it) so that an interruption leaves
+// the old contents or the new ones, never a mix: the new contents are
+// written beside it, flushed to the disk and renamed over it.
+int ReplaceFile(std::string_view path, const void* data, std::size_t size);
 
 int Delete(std::string_view path);  // no wildcards; never a directory
 // Renames or moves a file or directory within one drive: kNotSameDevice
@@ -134,6 +138,10 @@ int MkDir(std::string_view path);
 // is, or holds, some drive's current directory.
 int RmDir(std::string_view path);
 int GetAttributes(std::string_view path, Byte& attr);
+// True when both paths name one existing file or directory, however they
+// reach it (different spellings, links within a drive, two drives mapped
+// onto one host directory). A copy onto itself would otherwise truncate it.
+bool SameFile(std::string_view a, std::string_view b);
 // File time and date in DOS packed form.
 int GetFileTime(std::string_view path, Word& time, Word& date);
 

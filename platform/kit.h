@@ -303,8 +303,7 @@ enum class Backend { Sdl, Headless };
 // VX_VIDEO=headless selects the headless backend; anything else SDL.
 Backend CurrentBackend();
 // Tests: choose the backend and reset the whole kit (ports, palette, font,
-// cursor, events, virtual clock at 12:00:00, quit state). Headless is the
-// only backend tests use.
+// cursor, events, virtual clock at 12:00:00, quit state, quit handler).
 void ResetForTests(Backend backend = Backend::Headless);
 
 // Shows the screen port now (palette applied, cursor on top) when the SDL
@@ -315,10 +314,13 @@ std::vector<Byte> ScreenRgb();
 // Writes ScreenRgb as a PNG. False with a message on failure.
 bool SaveScreenshot(const std::string& hostPath, std::string& error);
 
-// Event scripts (see docs): VX_EVENTS names one or more script files
-// separated by ';'; a process uses the one at VX_EVENTS_INDEX (0-based,
-// default 0). Loaded on the first event poll when not loaded before.
-// `folder` is where `shot` files go.
+// Event scripts (their actions: platform/events.h). VX_EVENTS names one or
+// more script files separated by ';'; a process uses the one at
+// VX_EVENTS_INDEX (0-based, default 0; past the end: no script). It is
+// loaded at the first poll unless a script was loaded before. A script that
+// cannot be read or parsed is reported on standard error and counts as
+// used up. `folder` is where `shot` files go. On the headless backend no
+// script at all counts as a used-up one.
 bool LoadEventScript(std::string_view text, const std::string& folder, std::string& error);
 bool LoadEventScriptFile(const std::string& hostPath, std::string& error);
 bool EventScriptActive();
@@ -332,6 +334,16 @@ QuitReason QuitRequested();
 int QuitExitCode();
 // Called once, when a quit is first requested (may be empty).
 void SetQuitHandler(std::function<void(QuitReason)> handler);
+
+// Ctrl+Break. While caught (the engine catches it while a script runs) the
+// key is kept out of the event queue, as the PC's BIOS keeps it out of the
+// keyboard buffer, and stays pending until cleared; while one is pending a
+// KeyEvent that would wait returns false at once. Not caught, it is an
+// ordinary key: character 0, scan code 70, Ctrl held.
+void CatchBreak(bool on);  // either way forgets a pending break
+// With poll, input is polled first (an empty poll, as KeyDownWaiting's).
+bool BreakPending(bool poll = false);
+void ClearBreak();
 
 // Virtual time (headless): the clock module reads it. Milliseconds since
 // the virtual midnight; starts at 12:00:00.

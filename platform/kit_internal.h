@@ -26,6 +26,7 @@ struct CursorState {
   Integer style = 0;
   Integer fore = 15, back = 0;
   bool track = true;
+  int x = 320, y = 240;  // where the cursor is drawn
   bool mouseOn = false;  // InitMouse called, StopMouse not yet
 };
 

@@ -39,11 +39,9 @@ bool ReadDefStart(const std::string& file, Byte (&title)[vxrun::kTitleSize],
   if (dos::Open(file, dos::OpenMode::Read, h) != dos::kOk) return false;
   std::uint32_t done = 0, pos = 0;
   Byte raw[vxrun::kHeaderSize];
-  bool ok = dos::Read(h, title, vxrun::kTitleSize, done) == dos::kOk &&
-            done == vxrun::kTitleSize &&
+  bool ok = dos::Read(h, title, vxrun::kTitleSize, done) == dos::kOk && done == vxrun::kTitleSize &&
             dos::Seek(h, vxrun::kHeaderOffset, dos::SeekFrom::Begin, pos) == dos::kOk &&
-            dos::Read(h, raw, vxrun::kHeaderSize, done) == dos::kOk &&
-            done == vxrun::kHeaderSize;
+            dos::Read(h, raw, vxrun::kHeaderSize, done) == dos::kOk && done == vxrun::kHeaderSize;
   if (dos::Close(h) != dos::kOk) ok = false;
   if (ok) vxrun::DecodeDefHeader(raw, header);
   return ok;
@@ -62,8 +60,9 @@ bool AddDef(std::string_view T) {
     return false;
   }
   vxrun::DEFHeader = header;
+  // The bytes that stand for quotes are kept, so that a title may end in one.
   int n = vxrun::kTitleSize;
-  while (n > 0 && title[n - 1] < 32) --n;
+  while (n > 0 && title[n - 1] < 30) --n;
   std::string text(reinterpret_cast<const char*>(title), static_cast<std::size_t>(n));
   for (char& c : text) {
     if (c == 31) c = '"';

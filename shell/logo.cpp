@@ -9,6 +9,7 @@
 #include "common/timer.h"
 #include "images/vxclip.h"
 #include "platform/kit.h"
+#include "shell/logo.h"
 #include "shell/shell.h"
 #include "toolkit/events.h"
 #include "toolkit/graphics.h"
@@ -19,7 +20,6 @@ namespace shell {
 namespace {
 
 constexpr int Steps = 50;
-constexpr int kMaxParticles = 10000;
 constexpr kit::rect DisplayArea{130, 300, 510, 480};
 
 // One picture's fade: current intensities and per-step increments.
@@ -97,11 +97,7 @@ void PaintScreen0() {
   kit::PaintRect(kit::rect{0, 0, 639, 479});
 }
 
-struct Particles {
-  std::vector<Byte> Col;
-  std::vector<Integer> X, Y, Xs, Ys;
-  int DataC = 0;
-};
+}  // namespace
 
 void ScanClip(const vxclip::ClipType& clip, Integer xp, Integer yp, Particles& p) {
   if (clip.Image == nullptr) return;
@@ -130,6 +126,8 @@ void ScanClip(const vxclip::ClipType& clip, Integer xp, Integer yp, Particles& p
     }
   }
 }
+
+namespace {
 
 bool PlayClip(kit::grafPort* back, kit::grafPort* work, Particles& p, bool Quit) {
   for (int frame = 0; frame < 10 && !Quit; ++frame) {

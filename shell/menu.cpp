@@ -40,7 +40,8 @@ void ShowDefs() {
   kit::TextFace(0);
   for (Integer i = 1; i <= 10; ++i) {
     const Longint J = TopDef + i - 1;
-    const Integer top = static_cast<Integer>(26 * i + 112), bottom = static_cast<Integer>(26 * i + 136);
+    const Integer top = static_cast<Integer>(26 * i + 112),
+                  bottom = static_cast<Integer>(26 * i + 136);
     kit::ProtectRect(kit::rect{47, top, 525, bottom});
     kit::RasterOp(kit::zREPz);
     // Rows past the last entry stay empty.
@@ -177,8 +178,8 @@ bool HandleDefTitles(const kit::mwEvent& E) {
 void CheckAbout() {
   if (B[3] == nullptr) return;
   DefTitle d;
-  const bool about = SelectedDef(d) && !d.FileName.empty() &&
-                     vxconst::EXIST("DEF\\" + d.FileName.str() + ".ABT");
+  const bool about =
+      SelectedDef(d) && !d.FileName.empty() && vxconst::EXIST("DEF\\" + d.FileName.str() + ".ABT");
   B[3]->Active(about);
 }
 

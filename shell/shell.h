@@ -21,9 +21,9 @@ namespace kit = platform::kit;
 
 // One entry of the list, 60 bytes in the list buffer and in VX2.TMP.
 struct DefTitle {
-  Str45 Title;                // shown in the list
-  ShortString<9> FileName;    // base name in DEF\, empty for an EXTRA.DOC entry
-  Longint Flags = 0;          // the definition header's Flags, 0 for EXTRA.DOC
+  Str45 Title;              // shown in the list
+  ShortString<9> FileName;  // base name in DEF\, empty for an EXTRA.DOC entry
+  Longint Flags = 0;        // the definition header's Flags, 0 for EXTRA.DOC
 };
 inline constexpr int kDefTitleSize = 60;
 inline constexpr int MaxDefs = 1000;

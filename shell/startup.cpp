@@ -35,9 +35,13 @@ bool inFatal = false;
 // Whether MAIN_SW.PCX was there to give the menu its palette.
 bool mainPicture = false;
 
-void OnCrash(int code, std::uint32_t address) { Fatal(code, address); }
+void OnCrash(int code, std::uint32_t address) {
+  Fatal(code, address);
+}
 
-void OutOfMemory() { Fatal(203); }
+void OutOfMemory() {
+  Fatal(203);
+}
 
 void InstallExitProcedure() {
   std::set_new_handler(OutOfMemory);
@@ -53,7 +57,8 @@ void WriteFirstMarker() {
   std::copy(text.begin(), text.end(), record + 1);
   const int r = dos::WriteFile("FIRST.TMP", record, sizeof record);
   // Without the marker the logo plays again at the next start; nothing is lost.
-  if (r != dos::kOk) vxconst::ErrorLog("Cannot create FIRST.TMP (DOS error " + std::to_string(r) + ")");
+  if (r != dos::kOk)
+    vxconst::ErrorLog("Cannot create FIRST.TMP (DOS error " + std::to_string(r) + ")");
 }
 
 void LogKitError() {

@@ -4,7 +4,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include <cstdlib>
+
 #include "../common/dos_fixture.h"
+#include "engine/backup.h"
 #include "engine/gamefiles.h"
 #include "engine_fixture.h"
 #include "platform/speaker.h"
@@ -28,11 +31,14 @@ class GameFileTest : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
+    // Backups have tests of their own; elsewhere they would only add files.
+    ::setenv("VX_BACKUP", "0", 1);
     drives_.SetUpDrives();
     SysDir = "C:\\";
     ResetGameFiles();
   }
   void TearDown() override {
+    ::unsetenv("VX_BACKUP");
     CloseGameFiles();
     drives_.TearDownDrives();
     EngineTest::TearDown();
@@ -266,6 +272,74 @@ TEST_F(GameFileTest, BeepAndNoiseSound) {
   Statements({Num(20, "0")});
   EXPECT_EQ(tones.back(), 0u);
   platform::speaker::SetListener(nullptr);
+}
+
+class BackupTest : public GameFileTest {
+ protected:
+  void SetUp() override {
+    GameFileTest::SetUp();
+    ::unsetenv("VX_BACKUP");
+    // Vorlix's directory is C:\VX, the game's C:\GAME.
+    DosDrives::Dir("C:\\VX");
+    DosDrives::Dir("C:\\GAME");
+    ASSERT_EQ(platform::dos::ChDir("C:\\VX"), 0);
+    SysDir = "C:\\GAME\\";
+  }
+  // One run of statements, as a run starts them.
+  void RunOnce(std::initializer_list<std::string> lines) {
+    ResetGameFiles();
+    Statements(lines);
+  }
+  static std::vector<std::string> Copies(const std::string& file) {
+    return DosDrives::List("C:\\VX\\" + BackupFolderFor(file) + "\\*.BAK");
+  }
+};
+
+TEST_F(BackupTest, FirstChangeOfARunOnlyAndFiveKept) {
+  DosDrives::Put("C:\\GAME\\SAVE.DAT", "abcd");
+  RunOnce({Num(55, Lit("SAVE.DAT")), Num(57, "0,3,65"), Num(57, "1,3,66")});
+  ASSERT_EQ(Copies("C:\\GAME\\SAVE.DAT"), std::vector<std::string>{"00000001.BAK"});
+  EXPECT_EQ(DosDrives::Get("C:\\VX\\" + BackupFolderFor("C:\\GAME\\SAVE.DAT") + "\\00000001.BAK"),
+            "abcd");
+  EXPECT_EQ(DosDrives::Get("C:\\GAME\\SAVE.DAT"), "ABcd");
+  for (int run = 2; run <= 7; ++run)
+    RunOnce({Num(55, Lit("SAVE.DAT")), Num(57, "0,3," + std::to_string(60 + run))});
+  EXPECT_EQ(Copies("C:\\GAME\\SAVE.DAT"),
+            (std::vector<std::string>{"00000003.BAK", "00000004.BAK", "00000005.BAK", "00000006.BAK",
+                                      "00000007.BAK"}));
+  const std::string index = DosDrives::Get("C:\\VX\\BACKUP\\INDEX.TXT");
+  EXPECT_NE(index.find("C:\\GAME\\SAVE.DAT  BACKUP\\"), std::string::npos) << index;
+}
+
+TEST_F(BackupTest, AWriteThatChangesNothingMakesNoBackup) {
+  DosDrives::Put("C:\\GAME\\SAVE.DAT", "ABCD");
+  RunOnce({Num(55, Lit("SAVE.DAT")), Num(57, "0,3,65"), Num(67, "1,2," + Lit("BC"))});
+  EXPECT_TRUE(Copies("C:\\GAME\\SAVE.DAT").empty());
+  EXPECT_EQ(DosDrives::List("C:\\VX\\BACKUP"), std::vector<std::string>{});
+}
+
+TEST_F(BackupTest, OffWithTheSetting) {
+  ::setenv("VX_BACKUP", "0", 1);
+  DosDrives::Put("C:\\GAME\\SAVE.DAT", "ABCD");
+  RunOnce({Num(55, Lit("SAVE.DAT")), Num(57, "0,3,1"), Num(42, Lit("*.*"))});
+  EXPECT_EQ(DosDrives::List("C:\\VX\\BACKUP"), std::vector<std::string>{});
+}
+
+TEST_F(BackupTest, RemovalsAndReplacementsAreBackedUp) {
+  DosDrives::Dir("C:\\GAME\\OLD");
+  DosDrives::Put("C:\\GAME\\OLD\\SAVE.DAT", "old");
+  DosDrives::Put("C:\\GAME\\SAVE.DAT", "top");
+  DosDrives::Put("C:\\GAME\\A.SAV", "a");
+  DosDrives::Put("C:\\GAME\\A.BAK", "previous");
+  RunOnce({Num(104, Lit("C:\\GAME\\*.SAV") + "," + Lit("C:\\GAME\\*.BAK")),
+           Num(74, Lit("C:\\GAME\\OLD")), Num(42, Lit("SAVE.DAT"))});
+  // Two files of one name from two directories keep apart.
+  EXPECT_NE(BackupFolderFor("C:\\GAME\\SAVE.DAT"), BackupFolderFor("C:\\GAME\\OLD\\SAVE.DAT"));
+  EXPECT_EQ(Copies("C:\\GAME\\SAVE.DAT").size(), 1u);
+  EXPECT_EQ(Copies("C:\\GAME\\OLD\\SAVE.DAT").size(), 1u);
+  EXPECT_EQ(Copies("C:\\GAME\\A.BAK").size(), 1u);
+  EXPECT_TRUE(Copies("C:\\GAME\\A.SAV").empty());  // only read
+  EXPECT_EQ(LastError(), "");
 }
 
 }  // namespace

@@ -176,6 +176,21 @@ TEST_F(StringCommands, CommandsInsideExpressions) {
   EXPECT_EQ(LastError(), "");
 }
 
+// A number command as a later argument of another list opens its own list
+// with a comma, as the compiler writes it: LENGTH inside COPY.
+TEST_F(StringCommands, NumberCommandAsLaterArgument) {
+  Run(Tokens()
+          .s("$(0)~")
+          .cmd(vxrun::cmd::COPY)
+          .raw({0})
+          .s("(\"HELLO\",")
+          .cmd(vxrun::cmd::LENGTH)
+          .s(",\"AB\"),2)")
+          .end());
+  EXPECT_EQ(vxrun::GetString(0).str(), "EL");
+  EXPECT_EQ(LastError(), "");
+}
+
 // A handler reads its list and its end and leaves the reader on the byte
 // after the list.
 TEST_F(StringCommands, HandlerConsumesExactlyItsList) {

@@ -171,6 +171,31 @@ TEST_F(StoreCommands, SortWithSmallSlots) {
   EXPECT_EQ(Slot(2), "zz");
 }
 
+// Slot sizes a script may set that hold no character, or no slot at all:
+// the store commands stay inside the store and every slot reads empty.
+TEST_F(StoreCommands, OddSlotSizesStayInsideTheStore) {
+  for (const char* size : {"(0)", "(-5)", "(1)", "(60001)", "(70000)"}) {
+    Command(cmd::STRINGSIZE, size);
+    Command(cmd::ASSIGN, "($(0),\"AB\",\"C\")");
+    Command(cmd::SORT, "($(0),5)");
+    Command(cmd::COPYSTRINGS, "($(0),$(2),3)");
+    EXPECT_EQ(Slot(0), "") << size;
+    EXPECT_EQ(Slot(1), "") << size;
+    EXPECT_EQ(LastError(), "") << size;
+  }
+  // Slots larger than a text: a whole text fits, and the commands work.
+  Command(cmd::STRINGSIZE, "(300)");
+  Command(cmd::ASSIGN, ("($(1),\"" + std::string(255, 'z') + "\",\"C\")").c_str());
+  Command(cmd::SORT, "($(1),2)");
+  EXPECT_EQ(Slot(1), "C");
+  EXPECT_EQ(Slot(2), std::string(255, 'z'));
+  // 200 slots of 300 bytes: only 198 and 199 can take a copy.
+  Command(cmd::COPYSTRINGS, "($(1),$(198),5)");
+  EXPECT_EQ(Slot(198), "C");
+  EXPECT_EQ(Slot(199), std::string(255, 'z'));
+  EXPECT_EQ(LastError(), "");
+}
+
 TEST_F(StoreCommands, CopyStringsMovesWholeSlots) {
   PutString(0, "A");
   PutString(1, "B");

@@ -279,9 +279,30 @@ TEST_F(GameSearch, AtMostThousandNamesALevel) {
   EXPECT_EQ(vxrun::DEFHeader.LastDir.str(), "D:\\D00999\\");
 }
 
-// A link back up the tree would make the search endless; directories whose
-// path could not be remembered (over 80 characters) are not entered, which
-// ends it.
+// LastDir holds 80 characters: a game deeper than that could not be
+// remembered whole, so the search does not go there; one level less is
+// found with its whole path.
+TEST_F(GameSearch, DirectoriesTooDeepToRememberAreLeftOut) {
+  std::string host = "d", dos = "D:";
+  for (int level = 1; level <= 9; ++level) {
+    host += "/LEVEL00" + std::to_string(level);
+    dos += "\\LEVEL00" + std::to_string(level);
+  }
+  Game(host);  // D:\LEVEL001\...\LEVEL009\ is 84 characters
+  header_.DefaultDir = "\\NOWHERE";
+  LoadDef();
+  Script("wait 3000\nkey ENTER\n");
+  vxrun::FindProgram();
+  EXPECT_FALSE(vxrun::ProgramAvail);
+
+  Game(host.substr(0, host.size() - 9));  // 75 characters
+  LoadDef();
+  Script("wait 1\n");
+  vxrun::FindProgram();
+  EXPECT_EQ(vxrun::DEFHeader.LastDir.str(), dos.substr(0, dos.size() - 9) + "\\");
+}
+
+// A link back up the tree must not make the search endless.
 TEST_F(GameSearch, LinkLoopEnds) {
   tree_.dir("d/A");
   fs::create_directory_symlink(tree_.path("d/A"), tree_.path("d/A/LOOP"));

@@ -2,6 +2,7 @@
 // procedure, RunProcedure.
 #include "config/config.h"
 #include "engine_fixture.h"
+#include "toolkit/graphics.h"
 
 namespace vxtest {
 namespace {
@@ -113,14 +114,14 @@ TEST_F(RunTest, ColoursAndRunStateAreRestored) {
   BeforeRun();
   EXPECT_EQ(InputAllowedString.length(), 67);
   EXPECT_TRUE(InputUpperCase);
-  EXPECT_FALSE(ShadowAll);
+  EXPECT_FALSE(vxbutton::ShadowAll);
   EXPECT_EQ(FieldSpace, 60);
   ASSERT_NE(Local, nullptr);
   EXPECT_EQ(Local->L[7], 0);
   config::ColData.FIELDCOL = static_cast<Integer>(before.FIELDCOL + 1);
   AfterRun(false);
   EXPECT_TRUE(config::ColData == before);
-  EXPECT_TRUE(ShadowAll);
+  EXPECT_TRUE(vxbutton::ShadowAll);
 }
 
 }  // namespace

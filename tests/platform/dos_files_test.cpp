@@ -77,6 +77,18 @@ TEST_F(DosFiles, SymbolicLinkLeadingOutsideCountsAsMissing) {
   EXPECT_EQ(tree.read("outside/secret.txt"), "secret");
 }
 
+TEST_F(DosFiles, SameFileSeesThroughSpellingsLinksAndDrives) {
+  ASSERT_EQ(symlink(tree.path("drive/Games").c_str(), tree.path("drive/inside").c_str()), 0);
+  dostest::Map({dostest::Hd('C', tree.path("drive")), dostest::Hd('G', tree.path("drive/Games"))},
+               tree.path("drive"));
+  EXPECT_TRUE(dos::SameFile("GAMES\\SAVE1.DAT", "c:\\games\\.\\save1.dat"));
+  EXPECT_TRUE(dos::SameFile("GAMES\\SAVE1.DAT", "INSIDE\\SAVE1.DAT"));
+  EXPECT_TRUE(dos::SameFile("GAMES\\SAVE1.DAT", "G:\\SAVE1.DAT"));
+  EXPECT_TRUE(dos::SameFile("G:\\", "C:\\GAMES"));
+  EXPECT_FALSE(dos::SameFile("GAMES\\SAVE1.DAT", "README.TXT"));
+  EXPECT_FALSE(dos::SameFile("GAMES\\NOSUCH.DAT", "GAMES\\NOSUCH.DAT"));
+}
+
 TEST_F(DosFiles, NewNamesAreCreatedInCapitals) {
   ASSERT_EQ(dos::WriteFile("games\\new.sav", "x", 1), dos::kOk);
   EXPECT_EQ(tree.read("drive/Games/NEW.SAV"), "x");
@@ -126,6 +138,22 @@ TEST_F(DosFiles, HandlesReadWriteSeekTruncate) {
   EXPECT_EQ(dos::Close(h), dos::kInvalidHandle);
   EXPECT_EQ(dos::Read(h, buf, 1, done), dos::kInvalidHandle);
   EXPECT_EQ(dos::Write(99, buf, 1, done), dos::kInvalidHandle);
+}
+
+TEST_F(DosFiles, HandlesRunOutAndAreReused) {
+  std::vector<int> handles;
+  int h = -1, err;
+  while ((err = dos::Open("README.TXT", dos::OpenMode::Read, h)) == dos::kOk &&
+         handles.size() < 1000)
+    handles.push_back(h);
+  EXPECT_EQ(err, dos::kTooManyOpenFiles);
+  EXPECT_GE(handles.size(), 20u);  // DOS's FILES=20 at the least
+  ASSERT_LT(handles.size(), 1000u);
+  const int freed = handles[3];
+  ASSERT_EQ(dos::Close(freed), dos::kOk);
+  ASSERT_EQ(dos::Open("README.TXT", dos::OpenMode::Read, h), dos::kOk);
+  EXPECT_EQ(h, freed);  // the lowest free number, as DOS gives it
+  for (int x : handles) dos::Close(x);
 }
 
 TEST_F(DosFiles, HandleModesRefuseTheOtherDirection) {

@@ -2,11 +2,14 @@
 //   vxdos drives               the drive map and the current directory
 //   vxdos dir PATTERN [ATTR]   one name a line, as find-first/find-next give
 //                              them (ATTR in decimal, default 63)
+//   vxdos run COMMAND...       runs a DOS command line in DOSBox with every
+//                              drive mounted, from the current directory
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "platform/dos.h"
+#include "platform/dosbox.h"
 
 namespace dos = platform::dos;
 
@@ -15,7 +18,8 @@ namespace {
 int Usage() {
   std::fprintf(stderr,
                "usage: vxdos drives\n"
-               "       vxdos dir PATTERN [ATTR]   (ATTR: decimal attribute mask, default 63)\n");
+               "       vxdos dir PATTERN [ATTR]   (ATTR: decimal attribute mask, default 63)\n"
+               "       vxdos run COMMAND...       (a DOS command line, run in DOSBox)\n");
   return 2;
 }
 
@@ -86,6 +90,7 @@ int main(int argc, char** argv) {
   const std::string cmd = argv[1];
   if (cmd == "drives" && argc == 2) {
   } else if (cmd == "dir" && (argc == 3 || argc == 4)) {
+  } else if (cmd == "run" && argc >= 3) {
   } else {
     return Usage();
   }
@@ -95,5 +100,21 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (cmd == "drives") return ShowDrives();
+  if (cmd == "run") {
+    std::string line = argv[2];
+    for (int i = 3; i < argc; ++i) line += std::string(" ") + argv[i];
+    if (!platform::dosbox::Available()) {
+      std::fprintf(stderr,
+                   "vxdos: DOSBox is needed to run DOS programs, and \"%s\" is not installed.\n"
+                   "       Install it (on Debian: apt-get install dosbox) or name it in VX_DOSBOX.\n",
+                   platform::dosbox::Command().c_str());
+      return 1;
+    }
+    if (!platform::dosbox::Run(line, error)) {
+      std::fprintf(stderr, "vxdos: %s\n", error.c_str());
+      return 1;
+    }
+    return 0;
+  }
   return ListDir(argv[2], argc == 4 ? argv[3] : nullptr);
 }
