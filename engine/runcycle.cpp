@@ -8,6 +8,7 @@
 #include "engine/errors.h"
 #include "engine/expr.h"
 #include "engine/gamefiles.h"
+#include "engine/pages.h"
 #include "engine/program.h"
 #include "engine/run.h"
 #include "engine/statements.h"
@@ -134,6 +135,8 @@ void BeforeRun() {
   InputUpperCase = true;
   // Half-bright areas of a script keep the standard colours and the grey ramp.
   vxbutton::ShadowAll = false;
+  // No widget of an earlier run survives: help and free buttons, Fld[1..30].
+  ResetPageState();
 }
 
 void AfterRun(bool b) {

@@ -69,6 +69,27 @@ TEST_F(PlayTest, AGameInADrivesRootKeepsItsBackslash) {
   EXPECT_EQ(BatchLines(Read("RUNPROG.BAT")), Expected({"C:", "CD C:\\", "CALL ROOT.EXE "}));
 }
 
+TEST_F(PlayTest, VorlixInADrivesRootComesBackToTheRoot) {
+  // Vorlix's own directory is the root of drive C: here.
+  const std::string drive = "VX_DRIVES='C=" + vx.string() + "'";
+  vxrun::DEFHeaderT h;
+  h.ProgramName = "GAME.EXE";
+  h.ProgramNameC = "GAME.EXE";
+  h.LastDir = "C:\\GAMES\\G\\";
+  h.Flags = 4;
+  Write("GAMES/G/GAME.EXE", "MZ");
+  Write("DEF/G.DEF", DefBytes("Game", h, ""));
+  Write("F3.BAT", "@echo user batch");
+  Run("key ALT+P\n", "LDCKYZBUA", drive);
+  EXPECT_EQ(BatchLines(Read("RUNPROG.BAT")),
+            (std::vector<std::string>{"@ECHO OFF", "C:", "CD C:\\GAMES\\G", "CALL GAME.EXE ",
+                                      "C:", "CD C:"}));
+  Run("key F3\n", "LDCKYZBUA", drive);
+  EXPECT_EQ(
+      BatchLines(Read("RUNPROG.BAT")),
+      (std::vector<std::string>{"@ECHO OFF", "C:", "CD C:\\", "CALL F3.BAT  G", "C:", "CD C:"}));
+}
+
 TEST_F(PlayTest, ThePreparationProcedureRunsBeforeTheBatchFileIsWritten) {
   GameDef("G", "Game", "G", 4, MkdirStatement("EN") + Proc(1, MkdirStatement("P1")));
   const RunResult r = Run("key ALT+P\n");

@@ -33,6 +33,19 @@ const std::vector<int>& MainColours() {
   return v;
 }
 
+// What the button icons and the slider may use: the same, less 32..47,
+// which a definition's background picture takes over while its pages (and
+// the field arrows, help buttons and dialog slider on them) are shown.
+const std::vector<int>& PageSafeColours() {
+  static const std::vector<int> v = [] {
+    std::vector<int> r = {0, 15};
+    for (int i = 16; i <= 31; ++i) r.push_back(i);
+    for (int i = 48; i <= 127; ++i) r.push_back(i);
+    return r;
+  }();
+  return v;
+}
+
 Picture Finish(const Canvas& c, const Palette8& pal, const std::vector<int>& allowed) {
   Picture p;
   p.width = c.width();
@@ -195,7 +208,7 @@ Picture MakeButtonIcon(ButtonIcon kind) {
   // Drawn on the button face (grey 24), so the icon's edges vanish into it.
   Canvas c(kButtonIconW, kButtonIconH, S(24));
   const float cx = 14.5f, cy = 15;
-  const Rgb face = S(42), light = S(52), dark = S(33);
+  const Rgb face = S(50), light = S(55), dark = S(58);
   auto arrow = [&](float ax, float ay) {
     // A broad arrow head pointing along (ax, ay).
     const float px = -ay, py = ax;
@@ -231,7 +244,7 @@ Picture MakeButtonIcon(ButtonIcon kind) {
       break;
     }
   }
-  return Finish(c, Startup(), MainColours());
+  return Finish(c, Startup(), PageSafeColours());
 }
 
 Picture SliderTrack() {
@@ -242,11 +255,11 @@ Picture SliderTrack() {
   // The groove the thumb runs in: exactly the thumb's width, 132 pixels
   // longer than it.
   const int gx0 = 5, gy0 = 5, gx1 = gx0 + kThumbSize - 1, gy1 = gy0 + kThumbSize + kThumbTravel - 1;
-  c.FillRect(gx0, gy0, gx1, gy1, S(34));
+  c.FillRect(gx0, gy0, gx1, gy1, S(59));
   c.Bevel(gx0, gy0, gx1, gy1, 2, S(26), S(18), true);
-  c.FillRect(18, gy0 + 6, 19, gy1 - 6, S(32));
-  c.FillRect(20, gy0 + 6, 20, gy1 - 6, S(38));
-  return Finish(c, Startup(), MainColours());
+  c.FillRect(18, gy0 + 6, 19, gy1 - 6, S(57));
+  c.FillRect(20, gy0 + 6, 20, gy1 - 6, S(62));
+  return Finish(c, Startup(), PageSafeColours());
 }
 
 Picture SliderThumb() {
@@ -265,7 +278,7 @@ Picture SliderThumb() {
       c.at(x, y + 1) = S(86);
     }
   }
-  return Finish(c, Startup(), MainColours());
+  return Finish(c, Startup(), PageSafeColours());
 }
 
 // ---- Logo and title ----------------------------------------------------------------
@@ -569,7 +582,7 @@ Background16 WeaveTile() {
 
 Background16 StoneTile() {
   Palette8 pal{};
-  PalRamp(pal, 0, 12, {40, 46, 60}, {176, 184, 196});  // stone
+  PalRamp(pal, 0, 12, {62, 68, 84}, {150, 158, 172});  // stone
   PalRamp(pal, 12, 4, {16, 18, 24}, {52, 56, 64});     // mortar
   Background16 b;
   b.width = 65;
@@ -601,8 +614,8 @@ Background16 StoneTile() {
 
 Background16 DiamondTile() {
   Palette8 pal{};
-  PalRamp(pal, 0, 8, {10, 20, 60}, {90, 130, 220});  // blue diamonds
-  PalRamp(pal, 8, 8, {8, 40, 50}, {80, 180, 180});   // teal between them
+  PalRamp(pal, 0, 8, {24, 36, 84}, {84, 110, 176});  // blue diamonds
+  PalRamp(pal, 8, 8, {20, 44, 70}, {70, 116, 150});  // sea blue between them
   Background16 b;
   b.width = 41;
   b.height = 41;
