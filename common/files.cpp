@@ -20,10 +20,13 @@ bool EndsInSeparator(const std::string& s) {
   return !s.empty() && (s.back() == '\\' || s.back() == '/');
 }
 
+// Two names of one file: the same DOS path, or the same host file reached
+// through a link or through two drives mapped onto one folder.
 bool SameFile(std::string_view a, std::string_view b) {
   std::string fa, fb;
-  if (!dos::FullPath(a, fa) || !dos::FullPath(b, fb)) return false;
-  return UpperCase(fa) == UpperCase(fb).view();
+  if (dos::FullPath(a, fa) && dos::FullPath(b, fb) && UpperCase(fa) == UpperCase(fb).view())
+    return true;
+  return dos::SameFile(a, b);
 }
 
 }  // namespace

@@ -48,7 +48,7 @@ std::vector<unsigned> Copies(const std::string& folder) {
 }
 
 std::string CopyName(const std::string& folder, unsigned n) {
-  char name[16];
+  char name[24];
   std::snprintf(name, sizeof name, "%08u.BAK", n % 100000000u);
   return folder + "\\" + name;
 }
@@ -71,7 +71,7 @@ std::string BackupFolderFor(std::string_view fullDosPath) {
     h ^= static_cast<Byte>(c);
     h *= 16777619u;
   }
-  char name[16];
+  char name[24];
   std::snprintf(name, sizeof name, "%08X", h);
   return std::string(kBackupDir) + "\\" + name;
 }
@@ -102,7 +102,7 @@ bool BackupBeforeChange(std::string_view dosPath) {
     have.erase(have.begin());
   }
   const auto t = platform::clock::Now();
-  char when[32];
+  char when[48];
   std::snprintf(when, sizeof when, "%04u-%02u-%02u %02u:%02u:%02u", t.year, t.month, t.day, t.hour,
                 t.minute, t.second);
   AppendIndex(std::string(when) + "  " + full + "  " + target + "\r\n");

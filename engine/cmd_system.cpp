@@ -56,7 +56,13 @@ void DoGetenv(int) {
 void DoDelay(int) {
   const Word ms = WordArg();
   EndOfList();
-  platform::clock::SleepMs(ms);
+  if (kit::CurrentBackend() == kit::Backend::Headless) {
+    platform::clock::SleepMs(ms);  // virtual time: no wait to cut short
+    return;
+  }
+  // In slices, so that Ctrl+Break ends a long delay.
+  for (Longint left = ms; left > 0 && !kit::BreakPending(true); left -= 50)
+    platform::clock::SleepMs(static_cast<Word>(left < 50 ? left : 50));
 }
 
 void DoWait(int) {

@@ -7,12 +7,12 @@
 
 #include "common/files.h"
 #include "common/text.h"
+#include "common/timer.h"
 #include "config/config.h"
 #include "engine/cmd_args.h"
 #include "engine/gamefiles.h"
 #include "engine/pages.h"
 #include "engine/vxrun.h"
-#include "platform/console.h"
 #include "toolkit/dialog.h"
 #include "toolkit/draw.h"
 #include "toolkit/graphics.h"
@@ -451,8 +451,8 @@ void FieldType::FindListPos() {
     ListPos = 0;
     return;
   }
-  platform::console::Write("\a");
-  platform::console::Flush();
+  // The console bell of a DOS text console, sounded on the speaker.
+  vxconst::Beep(1000, 100);
   TopList = 0;
   ListPos = 1;
   Value = OValue = at(1);

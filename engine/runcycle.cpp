@@ -50,9 +50,27 @@ static_assert(kDefaultInputAllowed.size() == 67);
 constexpr long kExitGrace = 100000;
 long ExitGrace = 0;
 
+// Input is polled for Ctrl+Break once per this many stop checks, so that
+// an endless loop can be stopped without slowing every statement.
+constexpr int kBreakPollEvery = 1024;
+int BreakCountdown = 0;
+
+// A pending Ctrl+Break stops the run as a script error does.
+bool BreakStop() {
+  if (!platform::kit::BreakPending()) {
+    if (--BreakCountdown > 0) return false;
+    BreakCountdown = kBreakPollEvery;
+    if (!platform::kit::BreakPending(true)) return false;
+  }
+  platform::kit::ClearBreak();
+  DefError("RunProgram", "Script Stopped By The User");
+  return true;
+}
+
 }  // namespace
 
 bool StopRequested() {
+  if (BreakStop()) return true;
   if (platform::kit::QuitRequested() == platform::kit::QuitReason::None) return false;
   if (ExitGrace > 0) {
     --ExitGrace;
@@ -87,6 +105,13 @@ void BeforeRun() {
   QuitDef = false;
   UserQuit = false;
   Pfirst = true;
+  // Ctrl+Break belongs to the script while it runs; one pressed before is
+  // forgotten.
+  platform::kit::CatchBreak(true);
+  BreakCountdown = kBreakPollEvery;
+#ifdef VX_FUZZ_BUDGET
+  FuzzStatements = 0;
+#endif
   vxconst::Randomize();
   ResetGameFiles();
   PendingScan = 0;
@@ -116,6 +141,7 @@ void BeforeRun() {
 
 void AfterRun(bool b) {
   if (b) HandleProgramExitProc();
+  platform::kit::CatchBreak(false);
   CloseGameFiles();
   platform::speaker::Tone(0);
   QuitDef = false;

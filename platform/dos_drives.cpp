@@ -301,9 +301,9 @@ int ChDir(std::string_view path) {
   std::vector<std::string> target = r.dosDirs;
   if (!r.name.empty()) {
     if (detail::HasWildcards(r.name)) return kPathNotFound;
-    std::vector<detail::HostEntry> entries;
-    if (!detail::ListDirectory(*r.drive, r.hostDir, entries)) return kPathNotFound;
-    const detail::HostEntry* e = detail::Match(entries, r.name);
+    detail::DirView view;
+    if (!view.Open(*r.drive, r.hostDir)) return kPathNotFound;
+    const detail::HostEntry* e = detail::Match(view, r.name);
     if (!e || !e->isDir) return kPathNotFound;
     target.push_back(e->dos);
   }
@@ -325,11 +325,10 @@ bool FullPath(std::string_view path, std::string& out) {
   for (const std::string& p : r.dosDirs) out += "\\" + p;
   if (!r.name.empty()) {
     std::string name;
-    std::vector<detail::HostEntry> entries;
+    detail::DirView view;
     const detail::HostEntry* e = nullptr;
-    if (!r.dirMissing && !detail::HasWildcards(r.name) &&
-        detail::ListDirectory(*r.drive, r.hostDir, entries))
-      e = detail::Match(entries, r.name);
+    if (!r.dirMissing && !detail::HasWildcards(r.name) && view.Open(*r.drive, r.hostDir))
+      e = detail::Match(view, r.name);
     if (e)
       name = e->dos;
     else if (!detail::DosForm(r.name, true, name))

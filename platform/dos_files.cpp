@@ -74,27 +74,26 @@ bool ReadOnlyDrive(const detail::Resolved& r) {
 // The walk to an existing entry named by the whole path.
 struct Target {
   detail::Resolved r;
-  std::vector<detail::HostEntry> entries;
+  detail::DirView view;
   const detail::HostEntry* entry = nullptr;
-  std::vector<std::string> hidden;  // host names that count as missing
 };
 
 // kOk with `entry` set, or with entry null when only the last name is
 // missing (the error it would be is kFileNotFound).
 int Locate(std::string_view path, Target& t) {
   if (const int err = detail::ResolveDir(path, t.r)) return err;
-  if (!detail::ListDirectory(*t.r.drive, t.r.hostDir, t.entries, &t.hidden)) return kPathNotFound;
+  if (!t.view.Open(*t.r.drive, t.r.hostDir)) return kPathNotFound;
   if (!t.r.name.empty() && !detail::HasWildcards(t.r.name))
-    t.entry = detail::Match(t.entries, t.r.name);
+    t.entry = detail::Match(t.view, t.r.name);
   return kOk;
 }
 
 // The host path for a name that does not exist yet: its DOS form in capitals.
-int NewHostPath(const Target& t, std::string& host, int invalid) {
+int NewHostPath(Target& t, std::string& host, int invalid) {
   std::string form;
   if (!detail::DosForm(t.r.name, false, form)) return invalid;
-  for (const std::string& h : t.hidden)
-    if (h == form) return kAccessDenied;  // a link leading outside: never follow or replace it
+  // A link leading outside: never follow or replace it.
+  if (t.view.IsHidden(form)) return kAccessDenied;
   host = detail::JoinHost(t.r.hostDir, form);
   return kOk;
 }
@@ -129,6 +128,7 @@ int Create(std::string_view path, int& handle) {
     std::string host;
     if (const int err = NewHostPath(t, host, kPathNotFound)) return err;
     fd = ::open(host.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    detail::ForgetDirectory(t.r.hostDir);
   }
   if (fd < 0) return FromErrno(errno, kAccessDenied);
   return NewHandle(fd, OpenMode::ReadWrite, handle);
@@ -260,6 +260,7 @@ int ReplaceFile(std::string_view path, const void* data, std::size_t size) {
   // point leaves either the old file or the new one, never a broken one.
   const std::string temp = host + ".vx-new";
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+  detail::ForgetDirectory(t.r.hostDir);
   if (fd < 0) return FromErrno(errno, kAccessDenied);
   const auto* p = static_cast<const char*>(data);
   std::size_t left = size;
@@ -277,6 +278,7 @@ int ReplaceFile(std::string_view path, const void* data, std::size_t size) {
   if (!err && ::fsync(fd) != 0) err = FromErrno(errno, kDiskFull);
   if (::close(fd) != 0 && !err) err = kDiskFull;
   if (!err && ::rename(temp.c_str(), host.c_str()) != 0) err = FromErrno(errno, kAccessDenied);
+  detail::ForgetDirectory(t.r.hostDir);
   if (err) {
     ::unlink(temp.c_str());
     return err;
@@ -294,6 +296,7 @@ int Delete(std::string_view path) {
   if (const int err = Locate(path, t)) return err;
   if (!t.entry) return kFileNotFound;
   if (t.entry->isDir || t.entry->readOnly || ReadOnlyDrive(t.r)) return kAccessDenied;
+  detail::ForgetDirectory(t.r.hostDir);
   if (::unlink(detail::JoinHost(t.r.hostDir, t.entry->host).c_str()) != 0)
     return FromErrno(errno, kAccessDenied);
   return kOk;
@@ -312,6 +315,8 @@ int Rename(std::string_view from, std::string_view to) {
   if (const int err = NewHostPath(b, host, kAccessDenied)) return err;
   const std::string old = detail::JoinHost(a.r.hostDir, a.entry->host);
   if (a.entry->isDir && detail::IsSomeCurrentDir(old)) return kAccessDenied;
+  detail::ForgetDirectory(a.r.hostDir);
+  detail::ForgetDirectory(b.r.hostDir);
   // Never replace what appeared meanwhile.
   if (::renameat2(AT_FDCWD, old.c_str(), AT_FDCWD, host.c_str(), RENAME_NOREPLACE) != 0) {
     if (errno != EINVAL && errno != ENOSYS)
@@ -328,6 +333,7 @@ int MkDir(std::string_view path) {
   if (t.entry || t.r.name.empty() || ReadOnlyDrive(t.r)) return kAccessDenied;
   std::string host;
   if (const int err = NewHostPath(t, host, kPathNotFound)) return err;
+  detail::ForgetDirectory(t.r.hostDir);
   if (::mkdir(host.c_str(), 0777) != 0) return FromErrno(errno, kAccessDenied);
   return kOk;
 }
@@ -340,6 +346,8 @@ int RmDir(std::string_view path) {
   if (ReadOnlyDrive(t.r)) return kAccessDenied;
   const std::string host = detail::JoinHost(t.r.hostDir, t.entry->host);
   if (detail::IsSomeCurrentDir(host)) return kCurrentDirectory;
+  detail::ForgetDirectory(t.r.hostDir);
+  detail::ForgetDirectory(host);
   if (::rmdir(host.c_str()) != 0) return FromErrno(errno, kAccessDenied);
   return kOk;
 }
@@ -380,7 +388,9 @@ int GetFileTime(std::string_view path, Word& time, Word& date) {
   Target t;
   if (const int err = Locate(path, t)) return err;
   if (!t.entry) return kFileNotFound;
-  const auto packed = static_cast<std::uint32_t>(detail::PackTime(t.entry->mtime));
+  struct stat st;
+  if (stat(detail::JoinHost(t.r.hostDir, t.entry->host).c_str(), &st) != 0) return kFileNotFound;
+  const auto packed = static_cast<std::uint32_t>(detail::PackTime(st.st_mtime));
   time = static_cast<Word>(packed & 0xFFFF);
   date = static_cast<Word>(packed >> 16);
   return kOk;

@@ -99,8 +99,8 @@ int FindFirst(std::string_view pattern, Byte attr, SearchRec& rec) {
   for (char c : mask)
     if (static_cast<unsigned char>(c) < 0x20) return kNoMoreFiles;
 
-  std::vector<detail::HostEntry> entries;
-  if (!detail::ListDirectory(*r.drive, r.hostDir, entries)) return kPathNotFound;
+  detail::DirView view;
+  if (!view.Open(*r.drive, r.hostDir)) return kPathNotFound;
 
   if ((attr & kVolumeId) && r.dosDirs.empty() && !r.drive->drive.label.empty()) {
     const std::string label = LabelEntryName(r.drive->drive.label);
@@ -114,11 +114,14 @@ int FindFirst(std::string_view pattern, Byte attr, SearchRec& rec) {
         rec.pending.push_back(Pending(kDotEntry, kDirectory, dot, ""));
   }
   std::vector<std::pair<const detail::HostEntry*, Byte>> dirs, files;
-  for (const detail::HostEntry& e : entries) {
-    const Byte a = detail::AttrOf(*r.drive, e);
+  for (std::size_t i = 0; i < view.size(); ++i) {
+    // The name first: it needs no host lookup.
+    if (!detail::WildMatch(view.Dos(i), mask)) continue;
+    const detail::HostEntry* e = view.Entry(i);
+    if (!e) continue;
+    const Byte a = detail::AttrOf(*r.drive, *e);
     if (a & excluded) continue;
-    if (!detail::WildMatch(e.dos, mask)) continue;
-    (e.isDir ? dirs : files).push_back({&e, a});
+    (e->isDir ? dirs : files).push_back({e, a});
   }
   auto byName = [](const auto& x, const auto& y) { return x.first->dos < y.first->dos; };
   std::stable_sort(dirs.begin(), dirs.end(), byName);

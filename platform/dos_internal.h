@@ -4,6 +4,7 @@
 #pragma once
 
 #include <ctime>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,9 +59,50 @@ struct HostEntry {
   std::string dos;   // the DOS name
   bool isDir = false;
   bool readOnly = false;
-  std::uint32_t size = 0;
-  std::time_t mtime = 0;
 };
+
+// The names of one host directory in the order the host lists them (without
+// "." and ".."), their DOS names, and the entry types readdir reported.
+struct DirNames {
+  std::vector<std::string> host;
+  std::vector<std::string> dos;
+  std::vector<unsigned char> type;
+};
+
+// One directory as DOS sees it. The names come from the listing cache; an
+// entry's host facts (kind, visibility, write permission) are looked up only
+// when that entry is asked for, so finding one name in a large directory
+// costs one lookup instead of one per entry.
+class DirView {
+ public:
+  bool Open(const DriveState& drive, const std::string& hostDir);
+  std::size_t size() const { return names_->host.size(); }
+  const std::string& Host(std::size_t i) const { return names_->host[i]; }
+  const std::string& Dos(std::size_t i) const { return names_->dos[i]; }
+  // nullptr when the entry counts as missing: a link leading outside the
+  // drive (or nowhere), or neither a file nor a directory.
+  const HostEntry* Entry(std::size_t i);
+  // True when `host` is the host name of an entry that counts as missing.
+  bool IsHidden(std::string_view host);
+
+ private:
+  const DriveState* drive_ = nullptr;
+  std::string dir_;
+  std::shared_ptr<const DirNames> names_;
+  std::vector<signed char> known_;  // 0 not looked up yet, 1 visible, -1 hidden
+  std::vector<HostEntry> entries_;
+};
+
+// Reads a directory's names (through the cache unless caches are off).
+std::shared_ptr<const DirNames> ReadNames(const std::string& hostDir);
+// Drops what the cache holds about `hostDir`; called after the layer itself
+// adds, removes or renames an entry there.
+void ForgetDirectory(const std::string& hostDir);
+// For tests: listings count as read `ns` later than they are, so that a
+// directory just made counts as settled and its listing is kept.
+void ShiftListingClock(long long ns);
+// False when VX_NOCACHE=1: every cache of the layer then reads afresh.
+bool CachesOn();
 
 // The entries of a host directory as DOS sees them, in host order, without
 // "." and "..". Entries whose symbolic link leads outside the drive (or
@@ -72,6 +114,8 @@ bool ListDirectory(const DriveState& drive, const std::string& hostDir, std::vec
 // DOS name, then the host name without regard to case, then the DOS form
 // of the component. nullptr when nothing matches.
 const HostEntry* Match(const std::vector<HostEntry>& entries, std::string_view component);
+// The same search over a view, looking up only the entries whose names fit.
+const HostEntry* Match(DirView& view, std::string_view component);
 
 Byte AttrOf(const DriveState& drive, const HostEntry& e);
 // Host modification time in DOS packed form: date in the high word.

@@ -41,63 +41,115 @@ std::string JoinHost(const std::string& dir, const std::string& name) {
   return dir + "/" + name;
 }
 
+bool DirView::Open(const DriveState& drive, const std::string& hostDir) {
+  drive_ = &drive;
+  dir_ = hostDir;
+  names_ = ReadNames(hostDir);
+  if (!names_) return false;
+  known_.assign(names_->host.size(), 0);
+  entries_.assign(names_->host.size(), HostEntry{});
+  return true;
+}
+
+const HostEntry* DirView::Entry(std::size_t i) {
+  if (known_[i] == 0) {
+    HostEntry& h = entries_[i];
+    h.host = names_->host[i];
+    h.dos = names_->dos[i];
+    bool visible = true;
+    if (names_->type[i] == DT_DIR) {
+      // readdir already says it is a directory, and no link: nothing to ask.
+      h.isDir = true;
+    } else {
+      const std::string full = JoinHost(dir_, h.host);
+      struct stat st;
+      visible = lstat(full.c_str(), &st) == 0;
+      if (visible && S_ISLNK(st.st_mode)) {
+        std::string real;
+        visible =
+            RealPath(full, real) && Inside(drive_->realRoot, real) && stat(full.c_str(), &st) == 0;
+      }
+      // Only files and directories: a pipe or device would hang or mislead.
+      if (visible) visible = S_ISREG(st.st_mode) || S_ISDIR(st.st_mode);
+      if (visible) {
+        h.isDir = S_ISDIR(st.st_mode);
+        h.readOnly = !h.isDir && ModeReadOnly(st);
+      }
+    }
+    known_[i] = visible ? 1 : -1;
+  }
+  return known_[i] > 0 ? &entries_[i] : nullptr;
+}
+
+bool DirView::IsHidden(std::string_view host) {
+  for (std::size_t i = 0; i < size(); ++i)
+    if (Host(i) == host && !Entry(i)) return true;
+  return false;
+}
+
 bool ListDirectory(const DriveState& drive, const std::string& hostDir, std::vector<HostEntry>& out,
                    std::vector<std::string>* hiddenHosts) {
   out.clear();
-  DIR* d = opendir(hostDir.c_str());
-  if (!d) return false;
-  std::vector<std::string> names;
-  while (const dirent* e = readdir(d)) {
-    const std::string n = e->d_name;
-    if (n == "." || n == "..") continue;
-    names.push_back(n);
-  }
-  closedir(d);
-  // Aliases count over every host entry, shown or not, as DOSBox counts them.
-  const std::vector<std::string> dosNames = ShortNames(names);
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    const std::string full = JoinHost(hostDir, names[i]);
-    struct stat st;
-    bool visible = lstat(full.c_str(), &st) == 0;
-    if (visible && S_ISLNK(st.st_mode)) {
-      std::string real;
-      visible =
-          RealPath(full, real) && Inside(drive.realRoot, real) && stat(full.c_str(), &st) == 0;
-    }
-    // Only files and directories: a pipe or device would hang or mislead.
-    if (visible) visible = S_ISREG(st.st_mode) || S_ISDIR(st.st_mode);
-    if (!visible) {
-      if (hiddenHosts) hiddenHosts->push_back(names[i]);
-      continue;
-    }
-    HostEntry h;
-    h.host = names[i];
-    h.dos = dosNames[i];
-    h.isDir = S_ISDIR(st.st_mode);
-    h.readOnly = !h.isDir && ModeReadOnly(st);
-    h.size = st.st_size > 0xFFFFFFFFLL ? 0xFFFFFFFFu : static_cast<std::uint32_t>(st.st_size);
-    if (h.isDir) h.size = 0;
-    h.mtime = st.st_mtime;
-    out.push_back(std::move(h));
+  DirView view;
+  if (!view.Open(drive, hostDir)) return false;
+  out.reserve(view.size());
+  for (std::size_t i = 0; i < view.size(); ++i) {
+    if (const HostEntry* e = view.Entry(i))
+      out.push_back(*e);
+    else if (hiddenHosts)
+      hiddenHosts->push_back(view.Host(i));
   }
   return true;
 }
 
-const HostEntry* Match(const std::vector<HostEntry>& entries, std::string_view component) {
-  for (const HostEntry& e : entries)
-    if (e.host == component) return &e;
+namespace {
+
+// The first entry whose names fit and that is seen; `entries(i)` is nullptr
+// for an entry that counts as missing.
+template <typename Entries, typename Fits>
+const HostEntry* FirstFit(Entries& entries, std::size_t count, Fits fits) {
+  for (std::size_t i = 0; i < count; ++i)
+    if (fits(i))
+      if (const HostEntry* e = entries(i)) return e;
+  return nullptr;
+}
+
+// The four ways a component names an entry, in the order they are tried.
+template <typename Entries, typename HostAt, typename DosAt>
+const HostEntry* MatchIn(Entries entries, HostAt host, DosAt dos, std::size_t count,
+                         std::string_view component) {
+  if (const HostEntry* e =
+          FirstFit(entries, count, [&](std::size_t i) { return host(i) == component; }))
+    return e;
   std::string_view c = component;
   while (!c.empty() && c.back() == '.') c.remove_suffix(1);  // "NAME." is "NAME"
   if (c.empty()) return nullptr;
-  for (const HostEntry& e : entries)
-    if (EqualNoCase(e.dos, c)) return &e;
-  for (const HostEntry& e : entries)
-    if (EqualNoCase(e.host, c)) return &e;
+  if (const HostEntry* e =
+          FirstFit(entries, count, [&](std::size_t i) { return EqualNoCase(dos(i), c); }))
+    return e;
+  if (const HostEntry* e =
+          FirstFit(entries, count, [&](std::size_t i) { return EqualNoCase(host(i), c); }))
+    return e;
   std::string form;
   if (DosForm(c, false, form))
-    for (const HostEntry& e : entries)
-      if (e.dos == form) return &e;
+    return FirstFit(entries, count, [&](std::size_t i) { return dos(i) == form; });
   return nullptr;
+}
+
+}  // namespace
+
+const HostEntry* Match(const std::vector<HostEntry>& entries, std::string_view component) {
+  return MatchIn([&](std::size_t i) { return &entries[i]; },
+                 [&](std::size_t i) -> const std::string& { return entries[i].host; },
+                 [&](std::size_t i) -> const std::string& { return entries[i].dos; },
+                 entries.size(), component);
+}
+
+const HostEntry* Match(DirView& view, std::string_view component) {
+  return MatchIn([&](std::size_t i) { return view.Entry(i); },
+                 [&](std::size_t i) -> const std::string& { return view.Host(i); },
+                 [&](std::size_t i) -> const std::string& { return view.Dos(i); }, view.size(),
+                 component);
 }
 
 Byte AttrOf(const DriveState& drive, const HostEntry& e) {
@@ -130,10 +182,10 @@ Longint PackTime(std::time_t t) {
 bool HostDirOf(const DriveState& drive, const std::vector<std::string>& dosDirs,
                std::string& hostDir) {
   hostDir = drive.drive.hostRoot;
-  std::vector<HostEntry> entries;
   for (const std::string& part : dosDirs) {
-    if (!ListDirectory(drive, hostDir, entries)) return false;
-    const HostEntry* e = Match(entries, part);
+    DirView view;
+    if (!view.Open(drive, hostDir)) return false;
+    const HostEntry* e = Match(view, part);
     if (!e || !e->isDir) return false;
     hostDir = JoinHost(hostDir, e->host);
   }
@@ -168,17 +220,16 @@ int ResolveDir(std::string_view path, Resolved& r, bool lenient) {
   std::vector<std::string> hostStack{r.drive->drive.hostRoot};
   if (!absolute) {
     std::string dir = r.drive->drive.hostRoot;
-    std::vector<HostEntry> entries;
     for (const std::string& part : r.dosDirs) {
       const HostEntry* e = nullptr;
-      if (ListDirectory(*r.drive, dir, entries)) e = Match(entries, part);
+      DirView view;
+      if (view.Open(*r.drive, dir)) e = Match(view, part);
       if (!e || !e->isDir) return kPathNotFound;
       dir = JoinHost(dir, e->host);
       hostStack.push_back(dir);
     }
   }
 
-  std::vector<HostEntry> entries;
   auto walk = [&](const std::string& part) -> int {
     if (part == ".") return kOk;
     if (part == "..") {  // never above the root
@@ -191,8 +242,8 @@ int ResolveDir(std::string_view path, Resolved& r, bool lenient) {
     }
     if (HasWildcards(part)) return kPathNotFound;
     const HostEntry* e = nullptr;
-    if (!r.dirMissing && ListDirectory(*r.drive, hostStack.back(), entries))
-      e = Match(entries, part);
+    DirView view;
+    if (!r.dirMissing && view.Open(*r.drive, hostStack.back())) e = Match(view, part);
     if (e && e->isDir) {
       r.dosDirs.push_back(e->dos);
       hostStack.push_back(JoinHost(hostStack.back(), e->host));

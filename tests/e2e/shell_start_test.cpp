@@ -102,6 +102,15 @@ TEST_F(StartTest, LooseFilesAreMovedIntoTheirDirectories) {
   EXPECT_EQ(cache.substr(2, 9), "\x08Game One");
 }
 
+TEST_F(StartTest, AFileThatCannotBeMovedStaysWhereItIs) {
+  Write("PIC", "a file where the picture directory would be");
+  Write("LOOSE.PCX", "picture");
+  const RunResult r = Run("key ALT+X\n");
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(Read("LOOSE.PCX"), "picture");
+  EXPECT_NE(Read("ERROR.LOG").find("LOOSE.PCX"), std::string::npos);
+}
+
 TEST_F(StartTest, TheLogoPlaysOnlyWhileFirstTmpIsAbsent) {
   fs::remove(P("FIRST.TMP"));
   Run("key ALT+X\n");

@@ -96,5 +96,35 @@ TEST_F(ToolsTest, TheCreditsScreenEndsOnAReleaseWithThePaletteRestored) {
   EXPECT_FALSE(Exists("CREDSCRN.TMP"));
 }
 
+TEST_F(ToolsTest, TheFirstStartWithTheRealPicturesShowsLogoTitleAndMenu) {
+  const fs::path vxassets = fs::path(VX_BINARY_DIR) / "vxassets";
+  if (!fs::exists(vxassets)) GTEST_SKIP() << "vxassets is not built";
+  ASSERT_EQ(std::system(("'" + vxassets.string() + "' '" + vx.string() + "' >/dev/null").c_str()),
+            0);
+  fs::remove(P("FIRST.TMP"));
+  GameDef("A", "Alpha Centauri", "A", 4);
+  GameDef("B", "Bob's Adventure", "B", 8);
+  Write("EXTRA.DOC", "Editor\r\nC:\\E.EXE\r\n");
+  const RunResult r =
+      Run("wait 1500\nshot logo.png\nwait 7000\nshot title.png\nwait 30000\nshot menu.png\n"
+          "key ALT+H\n" +
+          std::string(kCredits) +
+          "wait 500\nshot credits.png\nkey SPACE\n"
+          "wait 500\nshot back.png\nkey ALT+X\n");
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_TRUE(Exists("FIRST.TMP"));
+  EXPECT_FALSE(Exists("ERROR.LOG")) << Read("ERROR.LOG");
+  for (const char* f : {"logo.png", "title.png", "menu.png", "credits.png"}) Keep(f);
+  const Shot logo = LoadShot("logo.png"), title = LoadShot("title.png"),
+             menu = LoadShot("menu.png"), back = LoadShot("back.png");
+  ASSERT_TRUE(logo.ok() && title.ok() && menu.ok() && back.ok());
+  EXPECT_NE(logo.rgb, title.rgb);
+  EXPECT_NE(title.rgb, menu.rgb);
+  EXPECT_EQ(back.rgb, menu.rgb);
+  // The list in the configured colours over the main picture.
+  EXPECT_EQ(menu.StdColor(515, 26 + 119), 5);
+  EXPECT_EQ(menu.StdColor(515, 52 + 119), 7);
+}
+
 }  // namespace
 }  // namespace shell_e2e

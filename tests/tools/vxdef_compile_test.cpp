@@ -170,6 +170,7 @@ TEST(VxdefCompile, ControlStructures) {
       "UNTIL I = 0\n"
       "LABEL Again\n"
       "IF I < 3 THEN GOTO Again\n"
+      "IF I = 1\n  I = 2\nELSE\n  I = 3\nENDIF\n"
       "CASE\nIS\nENDCASE\nR_IF_R\nR_PAGE_R\n");
   const std::vector<std::string> want = {"IF #(1) > 0",
                                          "#(1) = 0",
@@ -188,6 +189,12 @@ TEST(VxdefCompile, ControlStructures) {
                                          "MARK 2",
                                          "IF #(1) < 3 THEN",
                                          "GOTO MARK2",
+                                         "IF #(1) = 1",
+                                         "#(1) = 2",
+                                         "GOTO MARK3",
+                                         "ENDIF",
+                                         "#(1) = 3",
+                                         "MARK 3",
                                          "CASE",
                                          "IS",
                                          "ENDCASE",
@@ -372,6 +379,13 @@ TEST(VxdefCompile, ProgramIsScrambledByPosition) {
   EXPECT_EQ(file[610 + 2], 34);
   EXPECT_EQ(c.program[0], 0);
   EXPECT_EQ(c.program.back(), 27);
+}
+
+TEST(VxdefCompile, WindowsLineEndsTabsAndAByteOrderMark) {
+  auto c = CompileText("\xEF\xBB\xBFTITLE \"T\"\r\n\t#(1) = 2\t; comment\r\n");
+  EXPECT_EQ(c.diag.Format(), "");
+  EXPECT_EQ(c.statements.at(0).src.line, 2);
+  EXPECT_EQ(c.statements.at(0).src.col, 2);
 }
 
 TEST(VxdefCompile, IncludeReadsAnotherSource) {

@@ -45,6 +45,13 @@ class VxdefRun : public ::testing::Test {
   void Run(const std::string& src) {
     compiled = vxdef_test::CompileText(src);
     ASSERT_FALSE(compiled.diag.HasErrors()) << compiled.diag.Format();
+    // The listing of every program run here shows its statements where the
+    // compiler put them.
+    const vxdef::Listing l = vxdef::Disassemble(vxdef::DefFileBytes(compiled));
+    std::vector<int> recorded;
+    for (const auto& st : compiled.statements) recorded.push_back(st.pos);
+    EXPECT_EQ(recorded, l.positions) << l.text;
+    EXPECT_TRUE(l.damage.empty()) << l.text;
     PROG->fill(0);
     ASSERT_LE(compiled.program.size(), PROG->size());
     std::copy(compiled.program.begin(), compiled.program.end(), PROG->begin());
@@ -102,6 +109,12 @@ const NumUse kNumUses[] = {
     {"STRCMP(\"ABC\", \"ABD\") + 1", 0},
     {"LENGTH(STRUPPER(\"abcd\"))", 4},
     {"ABS(LENGTH(\"ab\") - 9)", 7},
+    {"BITCLR(15, 0)", 14},
+    {"BITFLIP(5, 1)", 7},
+    {"STR2DEC(\"1-2\", 10)", 12},
+    {"GETSTRBYTE(\"AB\", 0)", 2},
+    {"MOTOROLA(258) = INTEL(258)", 1},
+    {"STRCMP(\"b\", \"B\") + 1", 2},
     {"Second(5, 9)", 9},
     {"One", 1},
 };
@@ -118,6 +131,11 @@ const TextUse kTextUses[] = {
     {"REPLACE(\"A\", \"AA\", \"BANANA\")", "BAANAANAA"},
     {"COPY(\"abcdef\", LENGTH(\"ab\"), ABS(-3))", "bcd"},
     {"STR((1 + 2) * 3)", "9"},
+    {"PADL(\"a\", 3)", "  a"},
+    {"PADR(\"a\", 3)", "a  "},
+    {"SPC(3)", "   "},
+    {"DEC2STR(255, 2)", "11111111"},
+    {"DEC2HEX(0)", ""},
     {"SecondText(\"x\", \"yz\")", "yz"},
     {"'it' + \"'s\"", "it's"},
 };
@@ -130,12 +148,12 @@ TEST_F(VxdefRun, NumberCommandsInEveryContext) {
                       "#(3) = Second(0, " + c + ")\n" +               // later argument of a call
                       "#(4) = LENGTH(PADL(\"\", " + c + "))\n" +  // later argument, in a text term
                       "#(5) = Second(0, ABS(" + c + "))\n" +      // nested first in a later one
-                      "#(6) = One + " + c + "\n" +                // after a script call
+                      "#(6) = One + (" + c + ")\n" +              // after a script call
                       "#(7) = BITGET(" + c + ", 0) + BITGET(" + c + ", 1) * 2 + (" + c + ") * 4\n" +
                       "$(1) = STR(" + c + ")\n" +  // a text argument's number
-                      "$(2) = SecondText(\"\", STR(" + c + "))\n" + "IF " + c + " = " +
-                      std::to_string(u.value) + " THEN #(8) = 1\n" + "WHILE #(9) < " + c +
-                      "\n  #(9) = #(9) + 1\nENDWHILE\n";
+                      "$(2) = SecondText(\"\", STR(" + c + "))\n" + "IF (" + c +
+                      ") = " + std::to_string(u.value) + " THEN #(8) = 1\n" + "WHILE #(9) < (" + c +
+                      ")\n  #(9) = #(9) + 1\nENDWHILE\n";
     SCOPED_TRACE(c);
     SetUp();
     Run(src);
@@ -180,11 +198,51 @@ TEST_F(VxdefRun, TextCommandsInEveryContext) {
   }
 }
 
+// Where one argument ends and the next begins: after a command or a script
+// call the reader takes a comma of its own, so a sign or a group that starts
+// the next argument must not join the one before.
+TEST_F(VxdefRun, ArgumentBoundaries) {
+  Run(std::string(kHelpers) +
+      "#(1) = Second(LENGTH(\"ab\"), -3)\n"
+      "#(2) = Second(LENGTH(\"ab\"), (1 + 2) * 3)\n"
+      "#(3) = Second(ABS(-1), +4)\n"
+      "#(4) = Second(One, -5)\n"
+      "#(5) = Second(1, 2) - 1\n"
+      "#(6) = STRCMP(STR(LENGTH(\"a\")), \"1\")\n"
+      "#(7) = Second(Second(1, 2), Second(3, 4)) * 10 + Second(-(5), (6))\n"
+      "$(1) = SecondText(STRUPPER(\"a\"), \"b\")\n"
+      "$(2) = SecondText(Empty, \"c\") + SecondText(\"\", Empty) + \"d\"\n");
+  EXPECT_EQ(GetNum(1), -3);
+  EXPECT_EQ(GetNum(2), 9);
+  EXPECT_EQ(GetNum(3), 4);
+  EXPECT_EQ(GetNum(4), -5);
+  EXPECT_EQ(GetNum(5), 1);
+  EXPECT_EQ(GetNum(6), 0);
+  EXPECT_EQ(GetNum(7), 46);
+  EXPECT_EQ(GetString(1).str(), "b");
+  EXPECT_EQ(GetString(2).str(), "cd");
+}
+
+// A command standing alone drops its result into the result registers.
 TEST_F(VxdefRun, CommandStatementsLeaveTheirResult) {
+  for (const auto& u : kNumUses) {
+    const std::string c = u.call;
+    if (c.find(' ') != std::string::npos && c.find(" - ") != std::string::npos) continue;
+    if (c.find(" = ") != std::string::npos || c.find(" + ") != std::string::npos) continue;
+    SetUp();
+    Run(std::string(kHelpers) + "IF 1 THEN " + c + "\n" + c + "\n");
+    EXPECT_EQ(RNum, u.value) << c;
+  }
+  for (const auto& u : kTextUses) {
+    const std::string c = u.call;
+    if (c.find(" + ") != std::string::npos) continue;
+    SetUp();
+    Run(std::string(kHelpers) + c + "\n");
+    EXPECT_EQ(RStr.str(), u.value) << c;
+  }
+  SetUp();
   Run("STRUPPER(\"abc\")\n$(1) = \"x\"\n");
   EXPECT_EQ(RStr.str(), "ABC");
-  Run("LENGTH(\"abcd\")\n");
-  EXPECT_EQ(RNum, 4);
   Run("RANDOMIZE\nCLEARSTRINGS\n$(1) = \"x\"\nSETSTRINGSIZE(20)\n");
   EXPECT_EQ(GetString(1).str(), "");  // a new slot size clears the store
 }
@@ -259,6 +317,10 @@ TEST_F(VxdefRun, VariablesOfEveryKind) {
   EXPECT_EQ(GetString(4).str(), "abcd");
   EXPECT_EQ(GetLString(2).str(), "abcd");
   EXPECT_EQ(GetString(20).str(), "abcd!");
+  // Locals declared inside blocks belong to the whole main body.
+  SetUp();
+  Run("IF 1\n  LOCAL NUMBER k AT 7\n  k = 3\nENDIF\n#(1) = k\n");
+  EXPECT_EQ(GetNum(1), 3);
 }
 
 TEST_F(VxdefRun, ControlStructures) {
@@ -280,12 +342,23 @@ TEST_F(VxdefRun, ControlStructures) {
   EXPECT_EQ(GetNum(5), 0);
 }
 
+TEST_F(VxdefRun, ElseRunsExactlyOnePart) {
+  Run("NUMBER A AT 1\nNUMBER B AT 2\nNUMBER C AT 3\n"
+      "IF A = 0\n  A = 5\nELSE\n  A = 6\nENDIF\n"  // true: 5
+      "IF A = 0\n  B = 7\nELSE\n  IF 1\n    B = A + 1\n  ELSE\n    B = 0\n  ENDIF\nENDIF\n"
+      "WHILE C < 4\n  IF C MOD 2\n    A = A + 10\n  ELSE\n    A = A + 100\n  ENDIF\n"
+      "  C = C + 1\nENDWHILE\n");
+  EXPECT_EQ(GetNum(2), 6);
+  EXPECT_EQ(GetNum(1), 5 + 100 + 10 + 100 + 10);
+}
+
 TEST_F(VxdefRun, ProceduresParametersAndReturns) {
   Run("PROC Skipped\n  #(1) = 1\nENDPROC\n"
       "FUNC Fact(NUMBER n)\n  IF n <= 1 THEN RETURN 1\n  RETURN n * Fact(n - 1)\nENDFUNC\n"
       "PROC Join(NUMBER a, STRING b, NUMBER c, STRING d)\n"
       "  RETURN b + STR(a) + d + STR(c)\nENDPROC\n"
       "PROC Touch(STRING s)\n  s = \"changed\"\n  `(1) = \"mine\"\n  RETURN s\nENDPROC\n"
+      "FUNC Shadow(NUMBER value, STRING name)\n  RETURN value + VALUE(name)\nENDFUNC\n"
       "FUNC NoReturn\n  #(9) = LENGTH(\"abcde\")\nENDFUNC\n"
       "`(0) = \"caller\"\n"
       "#(2) = Fact(5)\n"
@@ -293,6 +366,7 @@ TEST_F(VxdefRun, ProceduresParametersAndReturns) {
       "$(2) = Touch(\"x\")\n"
       "#(3) = NoReturn\n"
       "#(4) = Fact(3) + Fact(2) * 10\n"
+      "#(6) = Shadow(2, \"40\")\n"
       "#(5) = ABS(Fact(4)) + BITSET(0, Fact(2) + 1)\n"
       "$(3) = \"[\" + Join(Fact(3), STR(Fact(2)), Fact(1), \"\") + \"]\"\n");
   EXPECT_EQ(GetNum(1), 0);  // a PROC met in straight-line order does not run
@@ -302,6 +376,7 @@ TEST_F(VxdefRun, ProceduresParametersAndReturns) {
   EXPECT_EQ(GetLString(0).str(), "caller");  // the call had its own locals
   EXPECT_EQ(GetNum(3), 5);                   // no RETURN: the last command's result
   EXPECT_EQ(GetNum(4), 26);
+  EXPECT_EQ(GetNum(6), 42);  // parameters named like commands; the commands still work
   EXPECT_EQ(GetNum(5), 24 + 8);
   EXPECT_EQ(GetString(3).str(),
             "[2"

@@ -107,6 +107,15 @@ bool WriteAssets(const std::string& dir, const std::string& fontPath, std::strin
       return false;
     }
   }
+  // The folders first: drawing takes a while, and a directory that
+  // cannot be made should say so at once.
+  for (const char* sub : {"PIC", "BGP"}) {
+    fs::create_directories(root / sub, ec);
+    if (!fs::is_directory(root / sub, ec)) {
+      error = "cannot write " + (root / sub).string();
+      return false;
+    }
+  }
   for (const AssetFile& f : MakePictureFiles()) {
     if (f.data.empty()) {
       error = f.name + ": the picture does not fit its format";

@@ -614,8 +614,8 @@ Background16 StoneTile() {
 
 Background16 DiamondTile() {
   Palette8 pal{};
-  PalRamp(pal, 0, 8, {10, 20, 60}, {90, 130, 220});  // blue diamonds
-  PalRamp(pal, 8, 8, {8, 40, 50}, {80, 180, 180});   // teal between them
+  PalRamp(pal, 0, 8, {24, 36, 84}, {84, 110, 176});  // blue diamonds
+  PalRamp(pal, 8, 8, {20, 44, 70}, {70, 116, 150});  // sea blue between them
   Background16 b;
   b.width = 41;
   b.height = 41;

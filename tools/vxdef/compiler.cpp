@@ -81,7 +81,8 @@ class Compiler {
                       std::to_string(kMaxProgramBytes) + " the engine can read");
     out_.program = std::move(code_);
     for (const auto& [name, p] : procs_) out_.labels[name] = static_cast<int>(p.label);
-    for (const auto& [name, l] : labels_) out_.labels[name] = static_cast<int>(l.label);
+    for (const auto& [name, l] : labels_)
+      if (name[0] != '\x01') out_.labels[name] = static_cast<int>(l.label);
   }
 
   std::string file_;
@@ -105,7 +106,7 @@ class Compiler {
           Header(s);
           break;
         case Stmt::Decl:
-          Declare(s, s.declKind.rfind("LOCAL", 0) == 0 ? mainScope_ : globalScope_, false);
+          Declare(s, s.declKind.rfind("LOCAL", 0) == 0 ? mainScope_ : globalScope_);
           break;
         case Stmt::Proc: {
           if (CheckNewName(s.name, s.raw, s.pos)) {
@@ -136,7 +137,9 @@ class Compiler {
           CollectLocalDecls(s.body, mainScope_);
           break;
         default:
-          CollectLabels({s});
+          CollectLabel(s);
+          CollectLocalDecls(s.body, mainScope_);
+          CollectLocalDecls(s.elseBody, mainScope_);
           break;
       }
     }
@@ -145,7 +148,20 @@ class Compiler {
   }
 
   void CollectLabels(const std::vector<Stmt>& body) {
-    for (const auto& s : body) {
+    for (const auto& s : body) CollectLabel(s);
+  }
+
+  // Labels of one statement and the blocks inside it. Works on the parsed
+  // statements themselves: the compiler keys the ELSE jumps by their address.
+  void CollectLabel(const Stmt& s) {
+    {
+      if (s.kind == Stmt::If && s.hasElse) {
+        // ELSE jumps over its part through a label of its own.
+        const std::string hidden = "\x01ELSE" + std::to_string(elseLabels_.size());
+        labels_[hidden] = LabelSym{-1, s.elsePos};
+        elseLabels_[&s] = hidden;
+        CollectLabels(s.elseBody);
+      }
       if (s.kind == Stmt::Label) {
         if (CheckNewName(s.name, s.raw, s.pos)) {
           if (s.number != -1) CheckLabelNumber(s.number, s.numberPos);
@@ -160,22 +176,24 @@ class Compiler {
     for (const auto& s : body) {
       if (s.kind == Stmt::Decl) {
         if (s.declKind.rfind("LOCAL", 0) == 0) {
-          Declare(s, sc, true);
+          Declare(s, sc);
         } else {
           diag_.Error(s.pos, s.declKind + " declarations belong at the top level");
         }
       }
       CollectLocalDecls(s.body, sc);
+      CollectLocalDecls(s.elseBody, sc);
     }
   }
 
   bool Reserved(const std::string& name) const {
     static const std::set<std::string> kWords = {
-        "IF",       "THEN",    "ENDIF",   "WHILE",   "ENDWHILE", "REPEAT", "UNTIL",  "GOTO",
-        "LABEL",    "PROC",    "FUNC",    "ENDPROC", "ENDFUNC",  "RETURN", "PAGE",   "ENDPAGE",
-        "ENDFIELD", "ENDLIST", "AND",     "OR",      "XOR",      "NOT",    "MOD",    "DIV",
-        "SHL",      "SHR",     "BOR",     "BAND",    "NUMBER",   "STRING", "LOCAL",  "CONST",
-        "AT",       "AS",      "INCLUDE", "CASE",    "ENDCASE",  "IS",     "R_IF_R", "R_PAGE_R"};
+        "IF",      "ELSE",   "THEN",    "ENDIF",    "WHILE",   "ENDWHILE", "REPEAT",
+        "UNTIL",   "GOTO",   "LABEL",   "PROC",     "FUNC",    "ENDPROC",  "ENDFUNC",
+        "RETURN",  "PAGE",   "ENDPAGE", "ENDFIELD", "ENDLIST", "AND",      "OR",
+        "XOR",     "NOT",    "MOD",     "DIV",      "SHL",     "SHR",      "BOR",
+        "BAND",    "NUMBER", "STRING",  "LOCAL",    "CONST",   "AT",       "AS",
+        "INCLUDE", "CASE",   "ENDCASE", "IS",       "R_IF_R",  "R_PAGE_R"};
     return kWords.count(name) > 0;
   }
 
@@ -215,7 +233,7 @@ class Compiler {
     usedLabels_[n] = pos;
   }
 
-  void Declare(const Stmt& s, Scope& sc, bool local) {
+  void Declare(const Stmt& s, Scope& sc) {
     const bool isLocal = s.declKind.rfind("LOCAL", 0) == 0;
     if (s.declKind == "CONST") {
       if (CheckNewName(s.name, s.raw, s.pos)) consts_[s.name] = {s.number, s.pos};
@@ -241,11 +259,15 @@ class Compiler {
         return;
       }
       sc.vars[s.name] = VarSym{text ? '`' : '@', slot, s.pos};
-      (void)local;
       return;
     }
     if (!CheckNewName(s.name, s.raw, s.pos)) return;
-    const std::int64_t top = text ? 748 : 5000;
+    // Slots beyond 748 exist only with a slot size below the default 80.
+    const std::int64_t top = text ? 29999 : 5000;
+    if (text && s.number > 748 && s.number <= top)
+      diag_.Warning(s.numberPos, "string slot " + std::to_string(s.number) +
+                                     " can be written only after SETSTRINGSIZE makes slots"
+                                     " smaller than 80");
     if (s.number < 0 || s.number > top) {
       diag_.Error(s.numberPos, std::string("global ") + (text ? "string slots" : "numbers") +
                                    " run from 0 to " + std::to_string(top) + ", not " +
@@ -311,6 +333,11 @@ class Compiler {
         }
       }
       h.Flags = f;
+      // The engine takes the Vorlix directory for the game's only when the
+      // flags are exactly UTILITY; the menu looks at the bit.
+      if ((f & 2) && f != 2)
+        diag_.Warning(s.pos,
+                      "with other flags beside UTILITY the engine still searches for a game");
     }
   }
 
@@ -922,6 +949,9 @@ class Compiler {
   }
 
   void Literal(const std::string& s, const SrcPos& pos) {
+    if (s.size() > 255)
+      diag_.Error(pos,
+                  "a text holds at most 255 characters, this one has " + std::to_string(s.size()));
     Byte1(tok::Quote);
     for (unsigned char c : s) {
       if (c == '"') {
@@ -957,14 +987,32 @@ class Compiler {
       case Stmt::Call:
         CallStmt(s, ctx);
         return;
-      case Stmt::If:
+      case Stmt::If: {
         KeywordStmt(kw::IF, s.pos, "IF");
         NeedNum(s.cond, " as a condition");
         Num(s.cond, 1);
         Byte1(tok::Terminator);
         Body(s.body, ctx);
-        KeywordStmt(kw::ENDIF, s.endPos, "ENDIF");
+        // The engine has no ELSE: the true part ends with a jump past the
+        // false part, which follows the ENDIF.
+        std::int64_t skip = 0;
+        if (s.hasElse) {
+          auto it = elseLabels_.find(&s);
+          if (it != elseLabels_.end()) skip = labels_[it->second].label;
+          KeywordStmt(kw::GOTO, s.elsePos, "GOTO");
+          Digits(skip);
+          Byte1(tok::Terminator);
+        }
+        KeywordStmt(kw::ENDIF, s.hasElse ? s.elsePos : s.endPos, "ENDIF");
+        if (s.hasElse) {
+          pfirst_ = true;
+          Body(s.elseBody, ctx);
+          KeywordStmt(kw::MARK, s.endPos, "LABEL");
+          Digits(skip);
+          Byte1(tok::Terminator);
+        }
         return;
+      }
       case Stmt::IfThen: {
         KeywordStmt(kw::IF, s.pos, "IF");
         NeedNum(s.cond, " as a condition");
@@ -1116,6 +1164,12 @@ class Compiler {
     if (!p) p = &kNoProc;  // twice defined: still compiled for its messages
     Scope sc;
     for (const auto& prm : s.params) {
+      // A parameter may take a command's name (value, name, ...): inside the
+      // procedure the plain word is the parameter, KEYWORD(...) still the command.
+      if (Reserved(prm.name)) {
+        diag_.Error(prm.pos, "'" + prm.name + "' is a reserved word");
+        continue;
+      }
       if (sc.vars.count(prm.name)) {
         diag_.Error(prm.pos, "parameter '" + prm.name + "' is named twice");
         continue;
@@ -1127,9 +1181,6 @@ class Compiler {
       sc.vars[prm.name] = VarSym{prm.text ? '`' : '@', slot, prm.pos};
     }
     CollectLocalDecls(s.body, sc);
-    if (s.isFunc && s.name2 == "ENDPROC") {
-      // Both end words are fine for a FUNC.
-    }
     if (!s.isFunc && s.name2 == "ENDFUNC") diag_.Error(s.endPos, "a PROC ends with ENDPROC");
     Scope* saved = scope_;
     scope_ = &sc;
@@ -1177,6 +1228,7 @@ class Compiler {
   std::map<std::string, std::pair<std::int64_t, SrcPos>> consts_;
   std::map<std::string, ProcSym> procs_;
   std::map<std::string, LabelSym> labels_;
+  std::map<const Stmt*, std::string> elseLabels_;
   std::map<std::int64_t, SrcPos> usedLabels_;
   std::map<std::int64_t, SrcPos> pages_;
   std::set<std::string> headerSeen_;

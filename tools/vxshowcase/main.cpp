@@ -159,6 +159,43 @@ void ShowWithPalette(const char* fn) {
   kit::WritePalette(0, 0, 255, pal);
 }
 
+// The caption halfway through its flight: every pixel of a particle colour
+// five of its ten steps away from its place, as the logo animation moves
+// them.
+bool Particles(const vxclip::ClipType& clip) {
+  if (clip.Image == nullptr) return false;
+  const kit::imageHeader h = kit::GetImageHeader(clip.Image);
+  const Byte* px = static_cast<const Byte*>(clip.Image) + kit::kImageHeaderSize;
+  kit::grafPort* work = kit::CreateBitmap(1, 640, 480);
+  const kit::rect all{0, 0, 639, 479};
+  kit::CopyBlit(kit::ScreenPort(), work, all, all);
+  unsigned seed = 12345;
+  auto next = [&]() {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int>((seed >> 16) % 20) - 10;
+  };
+  kit::SetPort(work);
+  for (int y = 0; y < h.imHeight; ++y) {
+    for (int x = 0; x + 1 < h.imRowBytes && x < h.imWidth; ++x) {
+      const int v = px[y * h.imRowBytes + x];
+      if (v < 16 || v > 219 || v % 2 == 0 || v % 3 == 0) continue;
+      int xs, ys;
+      do {
+        xs = next();
+        ys = next();
+      } while (xs == 0 && ys == 0);
+      const int X = 155 + x - 5 * 2 * xs, Y = 414 + y - 5 * 2 * ys;
+      if (X >= 130 && X <= 510 && Y >= 300 && Y <= 479)
+        kit::SetPixel(static_cast<Integer>(X), static_cast<Integer>(Y), static_cast<Integer>(v));
+    }
+  }
+  kit::SetPort(kit::ScreenPort());
+  const kit::rect area{130, 300, 510, 479};
+  kit::CopyBlit(work, kit::ScreenPort(), area, area);
+  kit::DestroyBitmap(work);
+  return Shot("logo-flight.png");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -197,6 +234,7 @@ int main(int argc, char** argv) {
   vxclip::ClipType caption;
   vxclip::LoadClip("PIC\\RUREDODI.PCC", caption);
   ok = Shot("logo-before.png") && ok;
+  ok = Particles(caption) && ok;
   vxclip::ShowClipXY(155, 414, caption);
   ok = Shot("logo.png") && ok;
   vxclip::CloseClip(caption);
