@@ -12,3 +12,8 @@ cmake --build "$BUILD" -j "$(nproc)"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 ctest --test-dir "$BUILD" --output-on-failure -j "$(nproc)" "$@"
+# Every fuzz target for a few seconds (VX_FUZZ_SECONDS, 0 skips); the
+# committed fuzz inputs are replayed by ctest above.
+if command -v clang++ >/dev/null && [ "${VX_FUZZ_SECONDS:-5}" != 0 ]; then
+  VX_FUZZ_PARALLEL=1 ./fuzz.sh "${VX_FUZZ_SECONDS:-5}"
+fi

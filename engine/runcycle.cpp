@@ -8,6 +8,7 @@
 #include "engine/errors.h"
 #include "engine/expr.h"
 #include "engine/gamefiles.h"
+#include "engine/pages.h"
 #include "engine/program.h"
 #include "engine/run.h"
 #include "engine/statements.h"
@@ -49,9 +50,27 @@ static_assert(kDefaultInputAllowed.size() == 67);
 constexpr long kExitGrace = 100000;
 long ExitGrace = 0;
 
+// Input is polled for Ctrl+Break once per this many stop checks, so that
+// an endless loop can be stopped without slowing every statement.
+constexpr int kBreakPollEvery = 1024;
+int BreakCountdown = 0;
+
+// A pending Ctrl+Break stops the run as a script error does.
+bool BreakStop() {
+  if (!platform::kit::BreakPending()) {
+    if (--BreakCountdown > 0) return false;
+    BreakCountdown = kBreakPollEvery;
+    if (!platform::kit::BreakPending(true)) return false;
+  }
+  platform::kit::ClearBreak();
+  DefError("RunProgram", "Script Stopped By The User");
+  return true;
+}
+
 }  // namespace
 
 bool StopRequested() {
+  if (BreakStop()) return true;
   if (platform::kit::QuitRequested() == platform::kit::QuitReason::None) return false;
   if (ExitGrace > 0) {
     --ExitGrace;
@@ -86,6 +105,13 @@ void BeforeRun() {
   QuitDef = false;
   UserQuit = false;
   Pfirst = true;
+  // Ctrl+Break belongs to the script while it runs; one pressed before is
+  // forgotten.
+  platform::kit::CatchBreak(true);
+  BreakCountdown = kBreakPollEvery;
+#ifdef VX_FUZZ_BUDGET
+  FuzzStatements = 0;
+#endif
   vxconst::Randomize();
   ResetGameFiles();
   PendingScan = 0;
@@ -109,10 +135,13 @@ void BeforeRun() {
   InputUpperCase = true;
   // Half-bright areas of a script keep the standard colours and the grey ramp.
   vxbutton::ShadowAll = false;
+  // No widget of an earlier run survives: help and free buttons, Fld[1..30].
+  ResetPageState();
 }
 
 void AfterRun(bool b) {
   if (b) HandleProgramExitProc();
+  platform::kit::CatchBreak(false);
   CloseGameFiles();
   platform::speaker::Tone(0);
   QuitDef = false;

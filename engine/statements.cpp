@@ -2,6 +2,7 @@
 #include "engine/statements.h"
 
 #include "engine/commands.h"
+#include "engine/errors.h"
 #include "engine/expr.h"
 #include "engine/program.h"
 #include "engine/run.h"
@@ -27,7 +28,19 @@ void SkipAssign() {
 
 }  // namespace
 
+#ifdef VX_FUZZ_BUDGET
+// A run that has executed VX_FUZZ_BUDGET statements is stopped as a script
+// error, so that every fuzz input ends.
+long FuzzStatements = 0;
+#endif
+
 void DoIt(Byte B) {
+#ifdef VX_FUZZ_BUDGET
+  if (++FuzzStatements > VX_FUZZ_BUDGET) {
+    DefError("DoIt", "Statement Budget Used Up");
+    return;
+  }
+#endif
   switch (B) {
     case tok::GlobalNum:
       HandleAssignNum();

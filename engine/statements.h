@@ -8,6 +8,11 @@ namespace vxrun {
 // Executes the statement that starts with B, just read with GetByte.
 void DoIt(Byte B);
 
+#ifdef VX_FUZZ_BUDGET
+// Statements executed in the current run (fuzz builds only).
+extern long FuzzStatements;
+#endif
+
 void HandleIF();
 void HandleWhile();
 void HandleEndWhile();

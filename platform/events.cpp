@@ -344,6 +344,10 @@ struct Engine {
   std::vector<Scheduled> pending;  // events of the action in flight, not yet due
   int untaken = 0;                 // its events queued but not taken
   QuitReason quit = QuitReason::None;
+
+  // Ctrl+Break while caught: kept out of the queue, pending until cleared.
+  bool catchBreak = false;
+  bool breakPending = false;
 };
 
 Engine& E() {
@@ -353,6 +357,11 @@ Engine& E() {
 
 void Enqueue(mwEvent ev, bool scripted) {
   Engine& e = E();
+  if (e.catchBreak && ev.eventSource == srcKEYBOARD && ev.eventScan == 70 &&
+      (ev.eventState & stCTRL) && (ev.eventType == evntKEYDN || ev.eventType == evntKEYUP)) {
+    if (ev.eventType == evntKEYDN) e.breakPending = true;
+    return;
+  }
   if (!e.queueOn || !(e.mask & ev.eventType)) return;
   e.queue.push_back({ev, scripted});
   if (scripted) ++e.untaken;
@@ -555,6 +564,19 @@ void ClearQueue() {
   }
   e.queue.clear();
   if (e.untaken == 0 && e.pending.empty() && !e.idle) e.nextStart = detail::NowMs();
+}
+
+void CatchBreak(bool on) {
+  E().catchBreak = on;
+  E().breakPending = false;
+}
+
+bool BreakPending() {
+  return E().breakPending;
+}
+
+void ClearBreak() {
+  E().breakPending = false;
 }
 
 void RequestQuit(QuitReason reason) {

@@ -97,6 +97,11 @@ void SetEventMask(Integer mask);
 void SetQueueOn(bool on);
 void ClearQueue();
 
+// Ctrl+Break (see kit.h).
+void CatchBreak(bool on);
+bool BreakPending();
+void ClearBreak();
+
 // Quitting: the first reason sticks; a used-up script writes "event script
 // exhausted" to standard error.
 void RequestQuit(QuitReason reason);

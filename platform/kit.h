@@ -335,6 +335,16 @@ int QuitExitCode();
 // Called once, when a quit is first requested (may be empty).
 void SetQuitHandler(std::function<void(QuitReason)> handler);
 
+// Ctrl+Break. While caught (the engine catches it while a script runs) the
+// key is kept out of the event queue, as the PC's BIOS keeps it out of the
+// keyboard buffer, and stays pending until cleared; while one is pending a
+// KeyEvent that would wait returns false at once. Not caught, it is an
+// ordinary key: character 0, scan code 70, Ctrl held.
+void CatchBreak(bool on);  // either way forgets a pending break
+// With poll, input is polled first (an empty poll, as KeyDownWaiting's).
+bool BreakPending(bool poll = false);
+void ClearBreak();
+
 // Virtual time (headless): the clock module reads it. Milliseconds since
 // the virtual midnight; starts at 12:00:00.
 std::uint64_t VirtualNowMs();

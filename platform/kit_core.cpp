@@ -237,7 +237,7 @@ bool KeyEvent(bool wait, mwEvent& event) {
       Exhausted();
       return false;
     }
-    if (!wait) {
+    if (!wait || events::BreakPending()) {
       EmptyPoll();
       return false;
     }
@@ -264,6 +264,22 @@ bool KeyDownWaiting() {
   }
   EmptyPoll();
   return false;
+}
+
+void CatchBreak(bool on) {
+  events::CatchBreak(on);
+}
+
+bool BreakPending(bool poll) {
+  if (poll && !events::BreakPending()) {
+    Update();
+    if (!events::BreakPending()) EmptyPoll();
+  }
+  return events::BreakPending();
+}
+
+void ClearBreak() {
+  events::ClearBreak();
 }
 
 // ---- Event scripts and quitting ------------------------------------------------------------

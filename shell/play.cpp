@@ -66,7 +66,7 @@ bool MakeRunProg(std::string_view PathIn) {
   line((win ? "WIN  " : "CALL ") + name + " " + A);
   line(drive + ":");
   line("CD " + VXDIR);
-  if (dos::WriteFile("RUNPROG.BAT", text.data(), text.size()) != dos::kOk) Fatal(101);
+  if (dos::ReplaceFile("RUNPROG.BAT", text.data(), text.size()) != dos::kOk) Fatal(101);
   return true;
 }
 

@@ -1,6 +1,7 @@
 // The TOOLS and HELP menus: the start-up file tool, the credits screen and
 // the about box.
 #include <string>
+#include <vector>
 
 #include "common/files.h"
 #include "common/random.h"
@@ -26,20 +27,17 @@ constexpr const char* kVersion = "200";
 constexpr const char* kCreditsScreenFile = "CREDSCRN.TMP";
 constexpr const char* kStartUpAllowed = "ABCDEFGHIJKLMNOPQRSTUVWXYZ1234567890.!@#$%()-+_";
 
-// Only the header: the title area and the program after it stay as they are.
+// Only the header: the title area and the program after it stay as they
+// are. The file is written anew and renamed over the old one, so that an
+// interruption never leaves a definition with half a header.
 void WriteHeader(const std::string& file) {
-  int h = -1;
-  int r = dos::Open(file, dos::OpenMode::ReadWrite, h);
+  std::vector<Byte> data;
+  int r = dos::ReadFile(file, data);
   if (r != dos::kOk) Fatal(r);
-  Byte raw[vxrun::kHeaderSize];
-  vxrun::EncodeDefHeader(vxrun::DEFHeader, raw);
-  std::uint32_t pos = 0, done = 0;
-  r = dos::Seek(h, vxrun::kHeaderOffset, dos::SeekFrom::Begin, pos);
-  if (r == dos::kOk) r = dos::Write(h, raw, vxrun::kHeaderSize, done);
-  if (r == dos::kOk && done != vxrun::kHeaderSize) r = 101;
-  const int c = dos::Close(h);
+  if (data.size() < static_cast<std::size_t>(vxrun::kProgramOffset)) data.resize(vxrun::kProgramOffset, 0);
+  vxrun::EncodeDefHeader(vxrun::DEFHeader, data.data() + vxrun::kHeaderOffset);
+  r = dos::ReplaceFile(file, data.data(), data.size());
   if (r != dos::kOk) Fatal(r == dos::kDiskFull ? 101 : r);
-  if (c != dos::kOk) Fatal(101);
 }
 
 // Milliseconds since `start` on the clock, across its hourly jump.

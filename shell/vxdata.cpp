@@ -53,14 +53,14 @@ void SaveVXdata() {
   Byte pos[8];
   PutLE32(pos, TopDef);
   PutLE32(pos + 4, CurrentDef);
-  if (dos::WriteFile("VX1.DAT", pos, sizeof pos) != dos::kOk) Fatal(101);
+  if (dos::ReplaceFile("VX1.DAT", pos, sizeof pos) != dos::kOk) Fatal(101);
   if (vxconst::EXIST("VX2.TMP") && !cacheRebuilt) return;
   std::vector<Byte> data(2 + static_cast<std::size_t>(NDefs) * kDefTitleSize, 0);
   PutLE16(data.data(), NDefs);
   for (Word i = 1; i <= NDefs; ++i) {
     EncodeDefTitle(GetDef(i), data.data() + 2 + (i - 1) * kDefTitleSize);
   }
-  if (dos::WriteFile("VX2.TMP", data.data(), data.size()) != dos::kOk) Fatal(101);
+  if (dos::ReplaceFile("VX2.TMP", data.data(), data.size()) != dos::kOk) Fatal(101);
   cacheRebuilt = false;
 }
 

@@ -15,7 +15,9 @@ bool IsRelease(const kit::mwEvent& E) {
 }  // namespace
 
 bool InputEnded() {
-  return kit::QuitRequested() != kit::QuitReason::None;
+  // A Ctrl+Break a running script has caught ends a wait as well: the
+  // script is about to stop.
+  return kit::QuitRequested() != kit::QuitReason::None || kit::BreakPending();
 }
 
 bool GetEvent(bool Wait, kit::mwEvent& E) {

@@ -6,7 +6,8 @@
 // Not scanned: platform/ itself; tests/ (fixtures make temporary host
 // trees and run programs); tools/ (vxdef, vxassets and vxdos are host
 // programs that read and write host files by design); bench/ (timing is
-// its job); build trees and hidden folders.
+// its job); fuzz/ (harnesses that build scratch drives); build trees and
+// hidden folders.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -116,6 +117,7 @@ std::vector<std::string> Violations(const std::string& src) {
 
 bool SkippedTopFolder(const std::string& name) {
   return name == "platform" || name == "tests" || name == "tools" || name == "bench" ||
+         name == "fuzz" ||
          name.rfind("build", 0) == 0 || name.rfind('.', 0) == 0;
 }
 

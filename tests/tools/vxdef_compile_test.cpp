@@ -3,6 +3,9 @@
 // listing must show what the source says.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "engine/commands.h"
 #include "engine/defheader.h"
 #include "tools/vxdef/cmdargs.h"
@@ -167,12 +170,37 @@ TEST(VxdefCompile, ControlStructures) {
       "UNTIL I = 0\n"
       "LABEL Again\n"
       "IF I < 3 THEN GOTO Again\n"
+      "IF I = 1\n  I = 2\nELSE\n  I = 3\nENDIF\n"
       "CASE\nIS\nENDCASE\nR_IF_R\nR_PAGE_R\n");
-  const std::vector<std::string> want = {
-      "IF #(1) > 0", "#(1) = 0", "ENDIF", "IF #(1) THEN", "#(1) = 1", "IF #(1) THEN",
-      "IF #(1) THEN", "CLRSCR", "WHILE #(1) < 10", "#(1) = #(1) + 1", "ENDWHILE", "REPEAT",
-      "#(1) = #(1) - 1", "UNTIL #(1) = 0", "MARK 2", "IF #(1) < 3 THEN", "GOTO MARK2", "CASE",
-      "IS", "ENDCASE", "R_IF_R", "R_PAGE_R", "END"};
+  const std::vector<std::string> want = {"IF #(1) > 0",
+                                         "#(1) = 0",
+                                         "ENDIF",
+                                         "IF #(1) THEN",
+                                         "#(1) = 1",
+                                         "IF #(1) THEN",
+                                         "IF #(1) THEN",
+                                         "CLRSCR",
+                                         "WHILE #(1) < 10",
+                                         "#(1) = #(1) + 1",
+                                         "ENDWHILE",
+                                         "REPEAT",
+                                         "#(1) = #(1) - 1",
+                                         "UNTIL #(1) = 0",
+                                         "MARK 2",
+                                         "IF #(1) < 3 THEN",
+                                         "GOTO MARK2",
+                                         "IF #(1) = 1",
+                                         "#(1) = 2",
+                                         "GOTO MARK3",
+                                         "ENDIF",
+                                         "#(1) = 3",
+                                         "MARK 3",
+                                         "CASE",
+                                         "IS",
+                                         "ENDCASE",
+                                         "R_IF_R",
+                                         "R_PAGE_R",
+                                         "END"};
   EXPECT_EQ(Statements(d), want) << d.listing.text;
 }
 
@@ -197,20 +225,32 @@ TEST(VxdefCompile, ProceduresFunctionsParametersAndCalls) {
       "Bare\n"
       "N = ABS(Twice(2)) + BITSET(1, Half(8) + 1)\n"
       "S = \"(\" + STR(Twice(4)) + \")\"\n");
-  const std::vector<std::string> want = {
-      "PROC 1", "SETPARAMETERS(\"-x\")", "ENDPROC",
-      "FUNC 2", "RETURN @(0) * 2", "ENDPROC",
-      "PROC 3", "@(2) = @(0) + @(1)", "RETURN `(0) + `(1) + STR(@(2))", "ENDPROC",
-      "PROC 4", "RETURN \"\"", "ENDPROC",
-      "FUNC 5", "RETURN 0", "ENDPROC",
-      "FUNC 40", "RETURN @(0) / 2", "ENDPROC",
-      "#(1) = (FUNC2(3)) + (FUNC2(+(FUNC2(1))))",
-      "$(1) = PROC3(1, \"b\", 2, \"d\") + PROC4()",
-      "PROC3(1, \"b\", 2, \"d\")",
-      "PROC4()",
-      "#(1) = ABS(+(FUNC2(2))) + BITSET(1, +(FUNC40(8)) + 1)",
-      "$(1) = \"(\" + STR(+(FUNC2(4))) + \")\"",
-      "END"};
+  const std::vector<std::string> want = {"PROC 1",
+                                         "SETPARAMETERS(\"-x\")",
+                                         "ENDPROC",
+                                         "FUNC 2",
+                                         "RETURN @(0) * 2",
+                                         "ENDPROC",
+                                         "PROC 3",
+                                         "@(2) = @(0) + @(1)",
+                                         "RETURN `(0) + `(1) + STR(@(2))",
+                                         "ENDPROC",
+                                         "PROC 4",
+                                         "RETURN \"\"",
+                                         "ENDPROC",
+                                         "FUNC 5",
+                                         "RETURN 0",
+                                         "ENDPROC",
+                                         "FUNC 40",
+                                         "RETURN @(0) / 2",
+                                         "ENDPROC",
+                                         "#(1) = (FUNC2(3)) + (FUNC2(+(FUNC2(1))))",
+                                         "$(1) = PROC3(1, \"b\", 2, \"d\") + PROC4()",
+                                         "PROC3(1, \"b\", 2, \"d\")",
+                                         "PROC4()",
+                                         "#(1) = ABS(+(FUNC2(2))) + BITSET(1, +(FUNC40(8)) + 1)",
+                                         "$(1) = \"(\" + STR(+(FUNC2(4))) + \")\"",
+                                         "END"};
   EXPECT_EQ(Statements(d), want) << d.listing.text;
   EXPECT_EQ(d.compiled.labels.at("PREPARE"), 1);
   EXPECT_EQ(d.compiled.labels.at("HALF"), 40);
@@ -251,17 +291,45 @@ TEST(VxdefCompile, PagesFieldBlocksAndButtons) {
       "  ENDFIELD\n"
       "  FREELIST \"Pick\"\n    ASSIGN 1, \"x\"\n  ENDFIELD\n"
       "ENDPAGE\n");
-  const std::vector<std::string> want = {
-      "PROC 2", "CLRSCR", "ENDPROC", "FUNC 3", "RETURN @(0)", "ENDPROC", "PAGE 1",
-      "FIELD(\"Credits\")", "NAME(\"SAVE1.DAT\", 16, 2)", "RANGE(0, 1000000)", "INC(100)",
-      "EVENTDISPLAY PROC2", "EVENTPLUS FUNC3", "EVENTMINUS FUNC3", "SMALLFIELD",
-      "XYOVERRIDE(10, 20)", "ENDFIELD", "LIST(\"Ship\")", "VAR(#(7))",
-      "ASSIGN(0, \"Shuttle\", \"Freighter\")", "ADDLIST($(20), 5)", "ENDFIELD",
-      "BUTTON(\"Go\", \"Start it\") PROC2", "BUTTON(10, 20, \"Go\", \"Start it\") PROC2",
-      "FREEBUTTON(1, 2, 0, \"Free\") PROC2", "FREEAREA(0, 0, 9, 9, 2)", "PAGEEXIT PROC2",
-      "PROGRAMEXIT PROC2", "HELP(\"HLP\")", "ENDPAGE", "PAGE 2",
-      "FREEFIELD(\"Line one\", \"Line two\")", "NAME(\"A.DAT\", 0, 3)", "ENDFIELD",
-      "FREELIST(\"Pick\")", "ASSIGN(1, \"x\")", "ENDFIELD", "ENDPAGE", "END"};
+  const std::vector<std::string> want = {"PROC 2",
+                                         "CLRSCR",
+                                         "ENDPROC",
+                                         "FUNC 3",
+                                         "RETURN @(0)",
+                                         "ENDPROC",
+                                         "PAGE 1",
+                                         "FIELD(\"Credits\")",
+                                         "NAME(\"SAVE1.DAT\", 16, 2)",
+                                         "RANGE(0, 1000000)",
+                                         "INC(100)",
+                                         "EVENTDISPLAY PROC2",
+                                         "EVENTPLUS FUNC3",
+                                         "EVENTMINUS FUNC3",
+                                         "SMALLFIELD",
+                                         "XYOVERRIDE(10, 20)",
+                                         "ENDFIELD",
+                                         "LIST(\"Ship\")",
+                                         "VAR(#(7))",
+                                         "ASSIGN(0, \"Shuttle\", \"Freighter\")",
+                                         "ADDLIST($(20), 5)",
+                                         "ENDFIELD",
+                                         "BUTTON(\"Go\", \"Start it\") PROC2",
+                                         "BUTTON(10, 20, \"Go\", \"Start it\") PROC2",
+                                         "FREEBUTTON(1, 2, 0, \"Free\") PROC2",
+                                         "FREEAREA(0, 0, 9, 9, 2)",
+                                         "PAGEEXIT PROC2",
+                                         "PROGRAMEXIT PROC2",
+                                         "HELP(\"HLP\")",
+                                         "ENDPAGE",
+                                         "PAGE 2",
+                                         "FREEFIELD(\"Line one\", \"Line two\")",
+                                         "NAME(\"A.DAT\", 0, 3)",
+                                         "ENDFIELD",
+                                         "FREELIST(\"Pick\")",
+                                         "ASSIGN(1, \"x\")",
+                                         "ENDFIELD",
+                                         "ENDPAGE",
+                                         "END"};
   EXPECT_EQ(Statements(d), want) << d.listing.text;
   EXPECT_NE(d.listing.text.find("Pages:\n  1  body at"), std::string::npos);
 }
@@ -291,7 +359,9 @@ TEST(VxdefCompile, HeaderLinesFillEveryField) {
   // Quotes inside the title are stored as 30 and 31; a trailing one stays a
   // plain character so that the menu's trimming keeps it.
   const std::string title(file.begin(), file.begin() + 45);
-  EXPECT_EQ(title.substr(0, 12), "Bob\x1e" "s \x1fGame\"");
+  EXPECT_EQ(title.substr(0, 12),
+            "Bob\x1e"
+            "s \x1fGame\"");
   EXPECT_EQ(title[12], '\0');
   EXPECT_EQ(file.size(), 610 + c.program.size());
 
@@ -311,9 +381,17 @@ TEST(VxdefCompile, ProgramIsScrambledByPosition) {
   EXPECT_EQ(c.program.back(), 27);
 }
 
+TEST(VxdefCompile, WindowsLineEndsTabsAndAByteOrderMark) {
+  auto c = CompileText("\xEF\xBB\xBFTITLE \"T\"\r\n\t#(1) = 2\t; comment\r\n");
+  EXPECT_EQ(c.diag.Format(), "");
+  EXPECT_EQ(c.statements.at(0).src.line, 2);
+  EXPECT_EQ(c.statements.at(0).src.col, 2);
+}
+
 TEST(VxdefCompile, IncludeReadsAnotherSource) {
-  auto c = CompileText("INCLUDE \"lib.vxs\"\nN = Twice(2)\n",
-                       {{"lib.vxs", "NUMBER N AT 3\nFUNC Twice(NUMBER x)\n  RETURN x + x\nENDFUNC\n"}});
+  auto c =
+      CompileText("INCLUDE \"lib.vxs\"\nN = Twice(2)\n",
+                  {{"lib.vxs", "NUMBER N AT 3\nFUNC Twice(NUMBER x)\n  RETURN x + x\nENDFUNC\n"}});
   EXPECT_FALSE(c.diag.HasErrors()) << c.diag.Format();
   auto d = vxdef::Disassemble(vxdef::DefFileBytes(c));
   EXPECT_NE(d.text.find("#(3) = (FUNC2(2))"), std::string::npos) << d.text;
@@ -343,11 +421,22 @@ TEST(VxdefCompile, AllCommandsByKeyword) {
     for (std::size_t i = 0; i < letters.size(); ++i) {
       std::string src, out;
       switch (letters[i]) {
-        case 'N': src = out = std::to_string(i + 1); break;
-        case 'T': src = out = "\"t" + std::to_string(i) + "\""; break;
-        case 'A': src = out = "\"a\""; break;
-        case 'V': src = out = "$(" + std::to_string(i + 1) + ")"; break;
-        case 'P': src = "Handler"; out = "2"; break;
+        case 'N':
+          src = out = std::to_string(i + 1);
+          break;
+        case 'T':
+          src = out = "\"t" + std::to_string(i) + "\"";
+          break;
+        case 'A':
+          src = out = "\"a\"";
+          break;
+        case 'V':
+          src = out = "$(" + std::to_string(i + 1) + ")";
+          break;
+        case 'P':
+          src = "Handler";
+          out = "2";
+          break;
       }
       args += (i ? ", " : "") + src;
       listed += (i ? ", " : "") + out;
@@ -389,13 +478,35 @@ TEST(VxdefCompile, AllCommandsByKeyword) {
     if (e.kind != 0) {
       const bool text = e.kind == vxrun::kResultText;
       const std::string listedCall = kwd + "(" + listed + ")";
-      const std::string nested =
-          text ? "$(9) = CONCAT(\"x\", " + listedCall + ")" : "#(9) = BITSET(1, " + listedCall + ")";
+      const std::string nested = text ? "$(9) = CONCAT(\"x\", " + listedCall + ")"
+                                      : "#(9) = BITSET(1, " + listedCall + ")";
       EXPECT_EQ(st[st.size() - 2], nested) << d.listing.text;
     }
     ++checked;
   }
   EXPECT_EQ(checked, 148);  // every number but the unassigned 124
+}
+
+}  // namespace
+
+namespace {
+
+std::string ReadSource(const std::string& rel) {
+  std::ifstream f(std::string(VX_SOURCE_DIR) + "/" + rel, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+// The example of the author's guide compiles, lists cleanly, and is the same
+// text as the sample source beside the tool.
+TEST(VxdefCompile, GuideExampleCompiles) {
+  const std::string example = ReadSource("tools/vxdef/examples/freighter.vxs");
+  ASSERT_FALSE(example.empty());
+  auto d = CompileAndDump(example);
+  EXPECT_EQ(d.compiled.diag.List().size(), 0u) << d.compiled.diag.Format();
+  EXPECT_EQ(d.compiled.title, "Star Freighter");
+  EXPECT_EQ(d.compiled.labels.at("PREPARE"), 1);
+  const std::string guide = ReadSource("docs/definitions.md");
+  EXPECT_NE(guide.find(example), std::string::npos);
 }
 
 }  // namespace

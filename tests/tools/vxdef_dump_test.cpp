@@ -57,19 +57,21 @@ std::vector<std::string> Listed(const vxdef::Listing& l) {
 TEST(VxdefDump, ReadsHandMadePrograms) {
   // Byte sequences written as the engine documents them, not as vxdef
   // writes them.
-  auto l = vxdef::Disassemble(RawDef(P(
-      "#(1)~2+3<17>"
-      "$(4)~<34>AB<34>+$(5)<17>"
-      "<15>1(<34>HI<34>)<17>"
-      "<12><34>#(1)<60>10<17> #(1)~#(1)+1<17> <12><35>"
-      "<12><32>1<12><42><15>6<17>"
-      "<2>7<17>"
-      "<12><36>7<17><12><37>"
-      "<27>")));
-  const std::vector<std::string> want = {
-      "#(1) = 2 + 3", "$(4) = \"AB\" + $(5)", "WRITELN(\"HI\")", "WHILE #(1) < 10",
-      "#(1) = #(1) + 1", "ENDWHILE", "IF 1 THEN", "CLRSCR", "PROC7()", "PROC 7", "ENDPROC",
-      "END"};
+  auto l =
+      vxdef::Disassemble(RawDef(P("#(1)~2+3<17>"
+                                  "$(4)~<34>AB<34>+$(5)<17>"
+                                  "<15>1(<34>HI<34>)<17>"
+                                  "<12><34>#(1)<60>10<17> #(1)~#(1)+1<17> <12><35>"
+                                  "<12><32>1<12><42><15>6<17>"
+                                  "<2>7<17>"
+                                  "<12><36>7<17><12><37>"
+                                  "<27>")));
+  const std::vector<std::string> want = {"#(1) = 2 + 3",    "$(4) = \"AB\" + $(5)",
+                                         "WRITELN(\"HI\")", "WHILE #(1) < 10",
+                                         "#(1) = #(1) + 1", "ENDWHILE",
+                                         "IF 1 THEN",       "CLRSCR",
+                                         "PROC7()",         "PROC 7",
+                                         "ENDPROC",         "END"};
   EXPECT_EQ(Listed(l), want) << l.text;
   EXPECT_TRUE(l.damage.empty()) << l.text;
   EXPECT_EQ(l.positions.front(), 1);
@@ -113,8 +115,10 @@ TEST(VxdefDump, NamesTheDamageAndNeverFails) {
       {"field length", longHeaderField, "ProgramName has length 200"},
       {"no end byte", RawDef(P("#(1)~5<17>")), "the program has no end byte (27)"},
       {"open literal", RawDef(P("<15>1(<34>AB")), "position 7: the program runs past the end"},
-      {"end byte in literal", RawDef(P("$(1)~<34>A<27>B<34><17><27>")), "text literal holds the end byte"},
-      {"label too big", RawDef(P("<12><36>2500<17><12><37><27>")), "position 1: label number 2500 is above 2000"},
+      {"end byte in literal", RawDef(P("$(1)~<34>A<27>B<34><17><27>")),
+       "text literal holds the end byte"},
+      {"label too big", RawDef(P("<12><36>2500<17><12><37><27>")),
+       "position 1: label number 2500 is above 2000"},
       {"page too big", RawDef(P("<12><46>900<17><12><47><27>")), "page number 900 is above 500"},
       {"command number", RawDef(P("<15>999()<17><27>")), "command number 999 is outside 0..148"},
       {"keyword byte", RawDef(P("<12><99><27>")), "position 1: keyword byte 99 has no meaning"},
@@ -123,7 +127,8 @@ TEST(VxdefDump, NamesTheDamageAndNeverFails) {
       {"bad operand", RawDef(P("#(1)~*<17><27>")), "where a value belongs"},
       {"empty expression", RawDef(P("#(1)~<17><27>")), "an empty expression"},
       {"unbalanced", RawDef(P("#(1)~(1<0>2)<17><27>")), "unbalanced parentheses"},
-      {"mark as argument", RawDef(P("<12><38>3<17><15>1(<2>3)<17><27>")), "which is no PROC or FUNC"},
+      {"mark as argument", RawDef(P("<12><38>3<17><15>1(<2>3)<17><27>")),
+       "which is no PROC or FUNC"},
       {"no result argument", RawDef(P("<15>1(<15>6())<17><27>")), "a command without a result"},
       {"deep nesting", RawDef(deep), "nesting too deep"},
       {"too long", huge, "longer than the 65001 bytes"},

@@ -15,6 +15,7 @@ struct Fault {
 };
 
 TEST(VxdefErrors, FaultsAreReportedWhereTheyAre) {
+  const std::string kLongText = "$(1) = \"" + std::string(256, 'x') + "\"\n";
   const Fault kFaults[] = {
       {"FROBNICATE(1)\n", "1:1", "unknown command or procedure 'FROBNICATE'"},
       {"#(1) = FROB(1)\n", "1:8", "unknown name 'FROB'"},
@@ -49,17 +50,24 @@ TEST(VxdefErrors, FaultsAreReportedWhereTheyAre) {
       {"FUNC F(NUMBER a)\n  RETURN \"x\"\nENDFUNC\n", "2:10", "a FUNC returns a number"},
       {"PROC F\n  RETURN 1\nENDPROC\n", "2:10", "a PROC returns a text"},
       {"RETURN 1\n", "1:1", "RETURN outside a PROC or FUNC"},
-      {"FUNC F(NUMBER a)\n  RETURN a\nENDFUNC\n#(1) = F(1, 2)\n", "4:8", "'F' takes 1 arguments, found 2"},
-      {"PROC F(STRING a)\nENDPROC\nF(3)\n", "3:3", "number where a text is needed (argument 1 of F)"},
+      {"FUNC F(NUMBER a)\n  RETURN a\nENDFUNC\n#(1) = F(1, 2)\n", "4:8",
+       "'F' takes 1 arguments, found 2"},
+      {"PROC F(STRING a)\nENDPROC\nF(3)\n", "3:3",
+       "number where a text is needed (argument 1 of F)"},
       {"IF 1\n#(1) = 2\n", "1:1", "IF without ENDIF"},
       {"WHILE 1\n", "1:1", "WHILE without ENDWHILE"},
       {"ENDWHILE\n", "1:1", "ENDWHILE without its opening statement"},
+      {"ELSE\n", "1:1", "ELSE without its opening statement"},
+      {"IF 1\nELSE\nELSE\nENDIF\n", "3:1", "a second ELSE for one IF"},
+      {"IF 1\nELSE\n", "1:1", "IF without ENDIF"},
       {"PROC A\nPROC B\nENDPROC\nENDPROC\n", "2:1", "PROC cannot stand inside another block"},
       {"IF 1 THEN WHILE 1\n", "1:11", "only a single-line statement can follow THEN"},
       {"NUMBER Length AT 1\n", "1:8", "'Length' is a command keyword"},
       {"NUMBER X AT 5001\n", "1:13", "global numbers run from 0 to 5000, not 5001"},
-      {"STRING X AT 749\n", "1:13", "global string slots run from 0 to 748, not 749"},
+      {"STRING X AT 30000\n", "1:13", "global string slots run from 0 to 29999, not 30000"},
+      {"STRING X AT 749\n", "1:13", "string slot 749 can be written only after SETSTRINGSIZE"},
       {"LOCAL STRING X AT 16\n", "1:19", "local strings run from 0 to 15, not 16"},
+      {"IF 1\n  NUMBER X AT 1\nENDIF\n", "2:10", "NUMBER declarations belong at the top level"},
       {"CONST C = 1\nC = 2\n", "2:1", "'C' is a constant and cannot be assigned"},
       {"#(1) = 4294967296\n", "1:8", "number too large for 32 bits"},
       {"$(1) = \"a\x0c\"\n", "1:8", "character code 12 cannot stand in a text"},
@@ -69,6 +77,8 @@ TEST(VxdefErrors, FaultsAreReportedWhereTheyAre) {
       {"#(1) 5\n", "1:6", "expected '='"},
       {"INCLUDE \"none.vxs\"\n", "1:9", "cannot read 'none.vxs'"},
       {"#(1) = 1 ? 2\n", "1:10", "unexpected character '?'"},
+      {"FUNC F(NUMBER Then)\nENDFUNC\n", "1:15", "'THEN' is a reserved word"},
+      {kLongText.c_str(), "1:8", "a text holds at most 255 characters"},
       {"EVENTPLUS F\n", "1:1", "EVENTPLUS outside a FIELD or LIST block does nothing"},
   };
   for (const auto& f : kFaults) {
@@ -80,9 +90,11 @@ TEST(VxdefErrors, FaultsAreReportedWhereTheyAre) {
       const std::string at = std::to_string(d.pos.line) + ":" + std::to_string(d.pos.col);
       if (at == f.where && d.text.find(f.message) != std::string::npos) found = true;
     }
-    EXPECT_TRUE(found) << "source:\n" << f.source << "wanted " << want << f.message << "\ngot:\n"
+    EXPECT_TRUE(found) << "source:\n"
+                       << f.source << "wanted " << want << f.message << "\ngot:\n"
                        << all;
-    if (std::string(f.message).find("does nothing") == std::string::npos) {
+    if (std::string(f.message).find("does nothing") == std::string::npos &&
+        std::string(f.message).find("SETSTRINGSIZE") == std::string::npos) {
       EXPECT_TRUE(c.diag.HasErrors()) << f.source;
     }
   }
@@ -117,7 +129,31 @@ TEST(VxdefErrors, ProgramOverTheStoreIsRefused) {
   EXPECT_FALSE(CompileText(fits).diag.HasErrors());
 }
 
+// Sources nested beyond reason get a message, not a crash.
+TEST(VxdefErrors, DeepNestingIsRefused) {
+  const std::string parens = "#(1) = " + std::string(100000, '(') + "1\n";
+  EXPECT_NE(CompileText(parens).diag.Format().find("main.vxs:1:"), std::string::npos);
+  EXPECT_NE(CompileText(parens).diag.Format().find("expression nested too deeply"),
+            std::string::npos);
+  const std::string signs = "#(1) = " + std::string(100000, '-') + "1\n";
+  EXPECT_NE(CompileText(signs).diag.Format().find("expression nested too deeply"),
+            std::string::npos);
+  std::string ifs;
+  for (int i = 0; i < 5000; ++i) ifs += "IF 1\n";
+  EXPECT_NE(CompileText(ifs).diag.Format().find("blocks nested too deeply"), std::string::npos);
+  std::string fields;
+  for (int i = 0; i < 5000; ++i) fields += "FIELD \"a\"\n";
+  EXPECT_NE(CompileText(fields).diag.Format().find("blocks nested too deeply"), std::string::npos);
+}
+
 TEST(VxdefErrors, WarningsDoNotStopTheBuild) {
+  auto u = CompileText("TITLE \"U\"\nFLAGS UTILITY, DISK\n");
+  EXPECT_FALSE(u.diag.HasErrors());
+  EXPECT_NE(u.diag.Format().find("main.vxs:2:1: warning: with other flags beside UTILITY"),
+            std::string::npos)
+      << u.diag.Format();
+  EXPECT_NE(CompileText("LABEL L AS 1\n").diag.Format().find("main.vxs:1:12: warning: label 1 is"),
+            std::string::npos);
   auto c = CompileText("NAME \"A.DAT\", 1, 2\n");
   ASSERT_EQ(c.diag.List().size(), 2u) << c.diag.Format();  // no title, NAME outside a block
   EXPECT_FALSE(c.diag.HasErrors());

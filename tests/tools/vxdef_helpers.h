@@ -47,8 +47,8 @@ inline Dumped CompileAndDump(const std::string& src) {
     const std::size_t end = t.find('\n', at);
     const std::string line = t.substr(at, end - at);
     at = end == std::string::npos ? t.size() : end + 1;
-    if (line.size() > 8 && line[6] == ' ' && line[7] == ' ' &&
-        line.find_first_not_of(' ') < 6 && std::isdigit(static_cast<unsigned char>(line[5]))) {
+    if (line.size() > 8 && line[6] == ' ' && line[7] == ' ' && line.find_first_not_of(' ') < 6 &&
+        std::isdigit(static_cast<unsigned char>(line[5]))) {
       std::string text = line.substr(8);
       text.erase(0, text.find_first_not_of(' '));
       d.lines[std::stoi(line.substr(0, 6))] = text;

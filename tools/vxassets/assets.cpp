@@ -87,6 +87,35 @@ std::vector<AssetFile> MakePictureFiles() {
 
 bool WriteAssets(const std::string& dir, const std::string& fontPath, std::string& error) {
   const fs::path root(dir);
+  const fs::path target = root / "MAINFONT.DAT";
+  std::error_code ec;
+  // The font is checked before anything is written, so a bad one leaves
+  // the directory as it was.
+  std::vector<std::uint8_t> font;
+  const bool copyFont =
+      !fontPath.empty() && !(fs::exists(target, ec) && fs::equivalent(fontPath, target, ec));
+  if (copyFont) {
+    std::ifstream in(fontPath, std::ios::binary);
+    if (!in) {
+      error = "cannot read " + fontPath;
+      return false;
+    }
+    font.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (font.size() != static_cast<std::size_t>(platform::fontfile::kFileSize) ||
+        !std::equal(platform::fontfile::kMagic, platform::fontfile::kMagic + 4, font.begin())) {
+      error = fontPath + ": not a MAINFONT.DAT font file";
+      return false;
+    }
+  }
+  // The folders first: drawing takes a while, and a directory that
+  // cannot be made should say so at once.
+  for (const char* sub : {"PIC", "BGP"}) {
+    fs::create_directories(root / sub, ec);
+    if (!fs::is_directory(root / sub, ec)) {
+      error = "cannot write " + (root / sub).string();
+      return false;
+    }
+  }
   for (const AssetFile& f : MakePictureFiles()) {
     if (f.data.empty()) {
       error = f.name + ": the picture does not fit its format";
@@ -94,23 +123,7 @@ bool WriteAssets(const std::string& dir, const std::string& fontPath, std::strin
     }
     if (!WriteFile(root / f.name, f.data, error)) return false;
   }
-  if (fontPath.empty()) return true;
-  std::error_code ec;
-  const fs::path target = root / "MAINFONT.DAT";
-  if (fs::exists(target, ec) && fs::equivalent(fontPath, target, ec)) return true;
-  std::ifstream in(fontPath, std::ios::binary);
-  const std::vector<std::uint8_t> font((std::istreambuf_iterator<char>(in)),
-                                       std::istreambuf_iterator<char>());
-  if (!in.eof() && in.fail()) {
-    error = "cannot read " + fontPath;
-    return false;
-  }
-  if (font.size() != static_cast<std::size_t>(platform::fontfile::kFileSize) ||
-      !std::equal(platform::fontfile::kMagic, platform::fontfile::kMagic + 4, font.begin())) {
-    error = fontPath + ": not a MAINFONT.DAT font file";
-    return false;
-  }
-  return WriteFile(target, font, error);
+  return !copyFont || WriteFile(target, font, error);
 }
 
 }  // namespace vxassets

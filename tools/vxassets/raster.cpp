@@ -186,6 +186,11 @@ Shape Strokes(std::vector<Segment> segs, float width) {
     Dist k;
     float best = std::numeric_limits<float>::max(), bqx = x, bqy = y;
     for (const Segment& s : segs) {
+      // A segment whose bounding box is farther than the best so far
+      // cannot be nearer: most are passed over this way.
+      const float lx = s.x0 < s.x1 ? s.x0 : s.x1, hx = s.x0 < s.x1 ? s.x1 : s.x0;
+      const float ly = s.y0 < s.y1 ? s.y0 : s.y1, hy = s.y0 < s.y1 ? s.y1 : s.y0;
+      if (lx - x >= best || x - hx >= best || ly - y >= best || y - hy >= best) continue;
       float qx, qy;
       const float d = SegDist(x, y, s.x0, s.y0, s.x1, s.y1, qx, qy);
       if (d < best) {

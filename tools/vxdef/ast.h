@@ -44,7 +44,7 @@ struct Stmt {
     Decl,     // name; declKind: "NUMBER", "STRING", "LOCAL NUMBER", "LOCAL STRING", "CONST"
     Assign,   // target := value
     Call,     // name, args; body for field blocks (FIELD, LIST, FREEFIELD, FREELIST)
-    If,       // cond, body
+    If,       // cond, body [, elseBody]
     IfThen,   // cond, body[0]
     While,    // cond, body
     Repeat,   // body, cond
@@ -67,6 +67,9 @@ struct Stmt {
   std::vector<Expr> args;
   bool parens = false;  // command statement written KEYWORD(...)
   std::vector<Stmt> body;
+  std::vector<Stmt> elseBody;  // If: the statements after ELSE
+  bool hasElse = false;
+  SrcPos elsePos;
   bool isFunc = false;
   bool hasBlock = false;
   std::vector<Param> params;

@@ -8,12 +8,12 @@
 namespace vxdef {
 
 enum class CmdForm {
-  List,         // an ordinary argument list
-  NoList,       // reads nothing at all (QUIT)
-  ProcRef,      // reads a procedure label right after its number (PAGEEXIT, EVENTPLUS, ...)
-  ListProc,     // a list, then a procedure label after it (BUTTON, FREEBUTTON)
-  Block,        // a list, then a definition block up to ENDFIELD (FIELD, LIST, ...)
-  Unassigned,   // number without a command
+  List,        // an ordinary argument list
+  NoList,      // reads nothing at all (QUIT)
+  ProcRef,     // reads a procedure label right after its number (PAGEEXIT, EVENTPLUS, ...)
+  ListProc,    // a list, then a procedure label after it (BUTTON, FREEBUTTON)
+  Block,       // a list, then a definition block up to ENDFIELD (FIELD, LIST, ...)
+  Unassigned,  // number without a command
 };
 
 struct CmdArgs {

@@ -16,7 +16,6 @@ namespace kw = vxrun::tok::kw;
 
 enum class Ty { Num, Text, None, Bad };
 
-
 struct VarSym {
   char kind;  // '#', '$', '@', '`'
   std::int64_t slot;
@@ -43,9 +42,8 @@ struct Scope {
 };
 
 const std::map<std::string, std::int64_t> kBuiltinConsts = {
-    {"T_SINT", 0}, {"T_INT", 1},    {"T_LONG", 2}, {"T_BYTE", 3}, {"T_WORD", 4},
-    {"T_VAR", 255}, {"D_NONE", 0},  {"D_FLOPPY", 1}, {"D_HD", 2},  {"D_CD", 3},
-    {"TRUE", 1},   {"FALSE", 0}};
+    {"T_SINT", 0}, {"T_INT", 1},    {"T_LONG", 2}, {"T_BYTE", 3}, {"T_WORD", 4}, {"T_VAR", 255},
+    {"D_NONE", 0}, {"D_FLOPPY", 1}, {"D_HD", 2},   {"D_CD", 3},   {"TRUE", 1},   {"FALSE", 0}};
 
 const std::map<std::string, Longint> kFlagNames = {
     {"UTILITY", 2}, {"NOGAME", 2}, {"DISK", 4}, {"CD", 8}, {"WINDOWS", 16}};
@@ -56,12 +54,12 @@ struct EngineOp {
   int level;
 };
 const std::map<std::string, EngineOp> kOps = {
-    {"=", {tok::OpEq, 1}},     {"<>", {tok::OpNe, 1}},    {">", {tok::OpGt, 1}},
-    {"<", {tok::OpLt, 1}},     {">=", {tok::OpGe, 1}},    {"<=", {tok::OpLe, 1}},
-    {"+", {tok::OpAdd, 2}},    {"-", {tok::OpSub, 2}},    {"|", {tok::OpBitOr, 2}},
-    {"OR", {tok::OpOr, 2}},    {"XOR", {tok::OpXor, 2}},  {"*", {tok::OpMul, 3}},
-    {"/", {tok::OpDiv, 3}},    {"%", {tok::OpMod, 3}},    {"&", {tok::OpBitAnd, 3}},
-    {"AND", {tok::OpAnd, 3}},  {"SHL", {tok::OpShl, 3}},  {"SHR", {tok::OpShr, 3}},
+    {"=", {tok::OpEq, 1}},    {"<>", {tok::OpNe, 1}},   {">", {tok::OpGt, 1}},
+    {"<", {tok::OpLt, 1}},    {">=", {tok::OpGe, 1}},   {"<=", {tok::OpLe, 1}},
+    {"+", {tok::OpAdd, 2}},   {"-", {tok::OpSub, 2}},   {"|", {tok::OpBitOr, 2}},
+    {"OR", {tok::OpOr, 2}},   {"XOR", {tok::OpXor, 2}}, {"*", {tok::OpMul, 3}},
+    {"/", {tok::OpDiv, 3}},   {"%", {tok::OpMod, 3}},   {"&", {tok::OpBitAnd, 3}},
+    {"AND", {tok::OpAnd, 3}}, {"SHL", {tok::OpShl, 3}}, {"SHR", {tok::OpShr, 3}},
     {"^", {tok::OpPow, 4}}};
 
 class Compiler {
@@ -79,12 +77,12 @@ class Compiler {
     code_.push_back(tok::EndOfProgram);
     if (static_cast<int>(code_.size()) > kMaxProgramBytes)
       diag_.Error(SrcPos{file_, lastLine_, 1},
-                  "the token program is " + std::to_string(code_.size()) +
-                      " bytes, over the " + std::to_string(kMaxProgramBytes) +
-                      " the engine can read");
+                  "the token program is " + std::to_string(code_.size()) + " bytes, over the " +
+                      std::to_string(kMaxProgramBytes) + " the engine can read");
     out_.program = std::move(code_);
     for (const auto& [name, p] : procs_) out_.labels[name] = static_cast<int>(p.label);
-    for (const auto& [name, l] : labels_) out_.labels[name] = static_cast<int>(l.label);
+    for (const auto& [name, l] : labels_)
+      if (name[0] != '\x01') out_.labels[name] = static_cast<int>(l.label);
   }
 
   std::string file_;
@@ -108,7 +106,7 @@ class Compiler {
           Header(s);
           break;
         case Stmt::Decl:
-          Declare(s, s.declKind.rfind("LOCAL", 0) == 0 ? mainScope_ : globalScope_, false);
+          Declare(s, s.declKind.rfind("LOCAL", 0) == 0 ? mainScope_ : globalScope_);
           break;
         case Stmt::Proc: {
           if (CheckNewName(s.name, s.raw, s.pos)) {
@@ -126,8 +124,8 @@ class Compiler {
         }
         case Stmt::Page:
           if (s.number < 1 || s.number > vxrun::MaxPages) {
-            diag_.Error(s.numberPos, "page numbers run from 1 to 500, not " +
-                                         std::to_string(s.number));
+            diag_.Error(s.numberPos,
+                        "page numbers run from 1 to 500, not " + std::to_string(s.number));
           } else if (auto it = pages_.find(s.number); it != pages_.end()) {
             diag_.Error(s.numberPos, "page " + std::to_string(s.number) +
                                          " is defined twice (first at line " +
@@ -139,18 +137,37 @@ class Compiler {
           CollectLocalDecls(s.body, mainScope_);
           break;
         default:
-          CollectLabels({s});
+          CollectLabel(s);
+          CollectLocalDecls(s.body, mainScope_);
+          CollectLocalDecls(s.elseBody, mainScope_);
           break;
       }
     }
-    if (!haveTitle_) diag_.Warning(SrcPos{file_, 1, 1}, "no TITLE line: the menu shows an empty title");
+    if (!haveTitle_)
+      diag_.Warning(SrcPos{file_, 1, 1}, "no TITLE line: the menu shows an empty title");
   }
 
   void CollectLabels(const std::vector<Stmt>& body) {
-    for (const auto& s : body) {
+    for (const auto& s : body) CollectLabel(s);
+  }
+
+  // Labels of one statement and the blocks inside it. Works on the parsed
+  // statements themselves: the compiler keys the ELSE jumps by their address.
+  void CollectLabel(const Stmt& s) {
+    {
+      if (s.kind == Stmt::If && s.hasElse) {
+        // ELSE jumps over its part through a label of its own.
+        const std::string hidden = "\x01ELSE" + std::to_string(elseLabels_.size());
+        labels_[hidden] = LabelSym{-1, s.elsePos};
+        elseLabels_[&s] = hidden;
+        CollectLabels(s.elseBody);
+      }
       if (s.kind == Stmt::Label) {
         if (CheckNewName(s.name, s.raw, s.pos)) {
           if (s.number != -1) CheckLabelNumber(s.number, s.numberPos);
+          if (s.number == vxrun::tok::PrepareProcedure)
+            diag_.Warning(s.numberPos,
+                          "label 1 is the procedure PLAY runs; a LABEL is no procedure");
           labels_[s.name] = LabelSym{s.number, s.pos};
         }
       }
@@ -162,22 +179,24 @@ class Compiler {
     for (const auto& s : body) {
       if (s.kind == Stmt::Decl) {
         if (s.declKind.rfind("LOCAL", 0) == 0) {
-          Declare(s, sc, true);
+          Declare(s, sc);
         } else {
           diag_.Error(s.pos, s.declKind + " declarations belong at the top level");
         }
       }
       CollectLocalDecls(s.body, sc);
+      CollectLocalDecls(s.elseBody, sc);
     }
   }
 
   bool Reserved(const std::string& name) const {
     static const std::set<std::string> kWords = {
-        "IF",    "THEN",    "ENDIF", "WHILE", "ENDWHILE", "REPEAT", "UNTIL",  "GOTO",
-        "LABEL", "PROC",    "FUNC",  "ENDPROC", "ENDFUNC", "RETURN", "PAGE",  "ENDPAGE",
-        "ENDFIELD", "ENDLIST", "AND", "OR",   "XOR",      "NOT",    "MOD",    "DIV",
-        "SHL",   "SHR",     "BOR",   "BAND",  "NUMBER",   "STRING", "LOCAL",  "CONST",
-        "AT",    "AS",      "INCLUDE", "CASE", "ENDCASE", "IS",     "R_IF_R", "R_PAGE_R"};
+        "IF",      "ELSE",   "THEN",    "ENDIF",    "WHILE",   "ENDWHILE", "REPEAT",
+        "UNTIL",   "GOTO",   "LABEL",   "PROC",     "FUNC",    "ENDPROC",  "ENDFUNC",
+        "RETURN",  "PAGE",   "ENDPAGE", "ENDFIELD", "ENDLIST", "AND",      "OR",
+        "XOR",     "NOT",    "MOD",     "DIV",      "SHL",     "SHR",      "BOR",
+        "BAND",    "NUMBER", "STRING",  "LOCAL",    "CONST",   "AT",       "AS",
+        "INCLUDE", "CASE",   "ENDCASE", "IS",       "R_IF_R",  "R_PAGE_R"};
     return kWords.count(name) > 0;
   }
 
@@ -217,7 +236,7 @@ class Compiler {
     usedLabels_[n] = pos;
   }
 
-  void Declare(const Stmt& s, Scope& sc, bool local) {
+  void Declare(const Stmt& s, Scope& sc) {
     const bool isLocal = s.declKind.rfind("LOCAL", 0) == 0;
     if (s.declKind == "CONST") {
       if (CheckNewName(s.name, s.raw, s.pos)) consts_[s.name] = {s.number, s.pos};
@@ -243,11 +262,15 @@ class Compiler {
         return;
       }
       sc.vars[s.name] = VarSym{text ? '`' : '@', slot, s.pos};
-      (void)local;
       return;
     }
     if (!CheckNewName(s.name, s.raw, s.pos)) return;
-    const std::int64_t top = text ? 748 : 5000;
+    // Slots beyond 748 exist only with a slot size below the default 80.
+    const std::int64_t top = text ? 29999 : 5000;
+    if (text && s.number > 748 && s.number <= top)
+      diag_.Warning(s.numberPos, "string slot " + std::to_string(s.number) +
+                                     " can be written only after SETSTRINGSIZE makes slots"
+                                     " smaller than 80");
     if (s.number < 0 || s.number > top) {
       diag_.Error(s.numberPos, std::string("global ") + (text ? "string slots" : "numbers") +
                                    " run from 0 to " + std::to_string(top) + ", not " +
@@ -313,6 +336,11 @@ class Compiler {
         }
       }
       h.Flags = f;
+      // The engine takes the Vorlix directory for the game's only when the
+      // flags are exactly UTILITY; the menu looks at the bit.
+      if ((f & 2) && f != 2)
+        diag_.Warning(s.pos,
+                      "with other flags beside UTILITY the engine still searches for a game");
     }
   }
 
@@ -402,7 +430,8 @@ class Compiler {
         return Ty::Num;
       case Expr::Name: {
         std::int64_t v;
-        if (const VarSym* var = FindVar(e.text)) return (var->kind == '#' || var->kind == '@') ? Ty::Num : Ty::Text;
+        if (const VarSym* var = FindVar(e.text))
+          return (var->kind == '#' || var->kind == '@') ? Ty::Num : Ty::Text;
         if (FindConst(e.text, v)) return Ty::Num;
         [[fallthrough]];
       }
@@ -410,7 +439,9 @@ class Compiler {
         const int n = CommandNumber(e.text);
         if (n >= 0) {
           const Byte k = vxrun::CommandType(n);
-          return k == vxrun::kResultText ? Ty::Text : k == vxrun::kResultNumber ? Ty::Num : Ty::None;
+          return k == vxrun::kResultText     ? Ty::Text
+                 : k == vxrun::kResultNumber ? Ty::Num
+                                             : Ty::None;
         }
         if (const ProcSym* p = FindProc(e.text)) return p->isFunc ? Ty::Num : Ty::Text;
         return Ty::Bad;
@@ -594,8 +625,9 @@ class Compiler {
     if (n >= 0) {
       const Byte k = vxrun::CommandType(n);
       if (k != vxrun::kResultNumber) {
-        diag_.Error(e.pos, k == vxrun::kResultText ? "text where a number is needed ('" + e.raw + "' gives a text)"
-                                                   : "'" + e.raw + "' gives no result");
+        diag_.Error(e.pos, k == vxrun::kResultText
+                               ? "text where a number is needed ('" + e.raw + "' gives a text)"
+                               : "'" + e.raw + "' gives no result");
       }
       CommandCall(n, e.args, e.pos, e.raw, /*textTerm=*/false, /*statement=*/false);
       numCmdEnd_ = Here();
@@ -636,7 +668,8 @@ class Compiler {
     for (std::size_t i = 0; i < args.size(); ++i) {
       if (i > 0) Separator();
       const bool wantText = i < p.params.size() ? p.params[i].text : TypeOf(args[i]) == Ty::Text;
-      Argument(args[i], wantText ? 'T' : 'N', " (argument " + std::to_string(i + 1) + " of " + raw + ")");
+      Argument(args[i], wantText ? 'T' : 'N',
+               " (argument " + std::to_string(i + 1) + " of " + raw + ")");
     }
     Byte1(tok::Close);
     pfirst_ = true;
@@ -742,8 +775,8 @@ class Compiler {
     // Expand the argument kinds for this many arguments.
     std::string kinds;
     if (!MatchArgs(sig->args, list.size(), kinds)) {
-      diag_.Error(pos, raw + " takes " + Describe(sig->args) + ", found " +
-                           std::to_string(list.size()));
+      diag_.Error(pos,
+                  raw + " takes " + Describe(sig->args) + ", found " + std::to_string(list.size()));
     }
 
     if (list.empty() && statement && !proc) {
@@ -836,13 +869,16 @@ class Compiler {
     std::string req, opt;
     bool rep = false, repOnce = false, inOpt = false;
     for (char c : sig) {
-      if (c == '[') inOpt = true;
-      else if (c == ']') inOpt = false;
+      if (c == '[')
+        inOpt = true;
+      else if (c == ']')
+        inOpt = false;
       else if (c == '*' || c == '+') {
         rep = true;
         repOnce = c == '+';
         req.pop_back();
-      } else (inOpt ? opt : req) += c;
+      } else
+        (inOpt ? opt : req) += c;
     }
     const std::size_t r = req.size() + (repOnce ? 1 : 0);
     if (rep) return "at least " + std::to_string(r) + " arguments";
@@ -893,9 +929,9 @@ class Compiler {
         if (n >= 0) {
           const Byte k = vxrun::CommandType(n);
           if (k != vxrun::kResultText)
-            diag_.Error(e.pos, k == vxrun::kResultNumber
-                                   ? "number where a text is needed ('" + e.raw + "' gives a number)"
-                                   : "'" + e.raw + "' gives no result");
+            diag_.Error(e.pos, k == vxrun::kResultNumber ? "number where a text is needed ('" +
+                                                               e.raw + "' gives a number)"
+                                                         : "'" + e.raw + "' gives no result");
           CommandCall(n, e.args, e.pos, e.raw, /*textTerm=*/true, false);
           return;
         }
@@ -916,6 +952,9 @@ class Compiler {
   }
 
   void Literal(const std::string& s, const SrcPos& pos) {
+    if (s.size() > 255)
+      diag_.Error(pos,
+                  "a text holds at most 255 characters, this one has " + std::to_string(s.size()));
     Byte1(tok::Quote);
     for (unsigned char c : s) {
       if (c == '"') {
@@ -951,14 +990,32 @@ class Compiler {
       case Stmt::Call:
         CallStmt(s, ctx);
         return;
-      case Stmt::If:
+      case Stmt::If: {
         KeywordStmt(kw::IF, s.pos, "IF");
         NeedNum(s.cond, " as a condition");
         Num(s.cond, 1);
         Byte1(tok::Terminator);
         Body(s.body, ctx);
-        KeywordStmt(kw::ENDIF, s.endPos, "ENDIF");
+        // The engine has no ELSE: the true part ends with a jump past the
+        // false part, which follows the ENDIF.
+        std::int64_t skip = 0;
+        if (s.hasElse) {
+          auto it = elseLabels_.find(&s);
+          if (it != elseLabels_.end()) skip = labels_[it->second].label;
+          KeywordStmt(kw::GOTO, s.elsePos, "GOTO");
+          Digits(skip);
+          Byte1(tok::Terminator);
+        }
+        KeywordStmt(kw::ENDIF, s.hasElse ? s.elsePos : s.endPos, "ENDIF");
+        if (s.hasElse) {
+          pfirst_ = true;
+          Body(s.elseBody, ctx);
+          KeywordStmt(kw::MARK, s.endPos, "LABEL");
+          Digits(skip);
+          Byte1(tok::Terminator);
+        }
         return;
+      }
       case Stmt::IfThen: {
         KeywordStmt(kw::IF, s.pos, "IF");
         NeedNum(s.cond, " as a condition");
@@ -1110,6 +1167,12 @@ class Compiler {
     if (!p) p = &kNoProc;  // twice defined: still compiled for its messages
     Scope sc;
     for (const auto& prm : s.params) {
+      // A parameter may take a command's name (value, name, ...): inside the
+      // procedure the plain word is the parameter, KEYWORD(...) still the command.
+      if (Reserved(prm.name)) {
+        diag_.Error(prm.pos, "'" + prm.name + "' is a reserved word");
+        continue;
+      }
       if (sc.vars.count(prm.name)) {
         diag_.Error(prm.pos, "parameter '" + prm.name + "' is named twice");
         continue;
@@ -1121,11 +1184,7 @@ class Compiler {
       sc.vars[prm.name] = VarSym{prm.text ? '`' : '@', slot, prm.pos};
     }
     CollectLocalDecls(s.body, sc);
-    if (s.isFunc && s.name2 == "ENDPROC") {
-      // Both end words are fine for a FUNC.
-    }
-    if (!s.isFunc && s.name2 == "ENDFUNC")
-      diag_.Error(s.endPos, "a PROC ends with ENDPROC");
+    if (!s.isFunc && s.name2 == "ENDFUNC") diag_.Error(s.endPos, "a PROC ends with ENDPROC");
     Scope* saved = scope_;
     scope_ = &sc;
     KeywordStmt(s.isFunc ? kw::FUNC : kw::PROC, s.pos, s.isFunc ? "FUNC" : "PROC");
@@ -1164,14 +1223,15 @@ class Compiler {
   Compiled& out_;
   Diagnostics& diag_;
   std::vector<Byte> code_;
-  bool pfirst_ = true;   // what the engine's list flag will be when the next byte is read
-  int numCmdEnd_ = -1;   // end of the last command call read as a number
+  bool pfirst_ = true;  // what the engine's list flag will be when the next byte is read
+  int numCmdEnd_ = -1;  // end of the last command call read as a number
   Scope globalScope_;
   Scope mainScope_;
   Scope* scope_ = nullptr;
   std::map<std::string, std::pair<std::int64_t, SrcPos>> consts_;
   std::map<std::string, ProcSym> procs_;
   std::map<std::string, LabelSym> labels_;
+  std::map<const Stmt*, std::string> elseLabels_;
   std::map<std::int64_t, SrcPos> usedLabels_;
   std::map<std::int64_t, SrcPos> pages_;
   std::set<std::string> headerSeen_;

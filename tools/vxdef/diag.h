@@ -23,9 +23,7 @@ struct Diagnostic {
 class Diagnostics {
  public:
   void Error(const SrcPos& p, std::string text) { list_.push_back({p, true, std::move(text)}); }
-  void Warning(const SrcPos& p, std::string text) {
-    list_.push_back({p, false, std::move(text)});
-  }
+  void Warning(const SrcPos& p, std::string text) { list_.push_back({p, false, std::move(text)}); }
   bool HasErrors() const;
   const std::vector<Diagnostic>& List() const { return list_; }
   // One line per message: FILE:LINE:COL: error: text (or warning: text).

@@ -16,41 +16,65 @@ namespace {
 namespace tok = vxrun::tok;
 namespace kw = vxrun::tok::kw;
 
-constexpr int kMaxDepth = 48;    // nesting of expressions and calls the listing follows
-constexpr int kMaxArgs = 300;    // arguments of one list before the listing gives up
+constexpr int kMaxDepth = 48;  // nesting of expressions and calls the listing follows
+constexpr int kMaxArgs = 300;  // arguments of one list before the listing gives up
 
 const char* KeywordName(int k) {
-  static const char* kNames[] = {"IF",      "ENDIF",  "WHILE",  "ENDWHILE", "PROC",  "ENDPROC",
-                                 "MARK",    "GOTO",   "ENDFIELD", "RETURN", "THEN",  "REPEAT",
-                                 "UNTIL",   "FUNC",   "PAGE",   "ENDPAGE",  "CASE",  "ENDCASE",
-                                 "IS",      "R_PAGE_R", "R_IF_R"};
+  static const char* kNames[] = {"IF",    "ENDIF",    "WHILE",    "ENDWHILE", "PROC", "ENDPROC",
+                                 "MARK",  "GOTO",     "ENDFIELD", "RETURN",   "THEN", "REPEAT",
+                                 "UNTIL", "FUNC",     "PAGE",     "ENDPAGE",  "CASE", "ENDCASE",
+                                 "IS",    "R_PAGE_R", "R_IF_R"};
   if (k < kw::First || k > kw::Last) return nullptr;
   return kNames[k - kw::First];
 }
 
 std::string OpName(Byte b) {
   switch (b) {
-    case tok::OpNe: return "<>";
-    case tok::OpGe: return ">=";
-    case tok::OpLe: return "<=";
-    case tok::OpOr: return "OR";
-    case tok::OpXor: return "XOR";
-    case tok::OpAnd: return "AND";
-    case tok::OpShl: return "SHL";
-    case tok::OpShr: return "SHR";
-    case tok::OpMod: return "MOD";
-    default: return std::string(1, static_cast<char>(b));
+    case tok::OpNe:
+      return "<>";
+    case tok::OpGe:
+      return ">=";
+    case tok::OpLe:
+      return "<=";
+    case tok::OpOr:
+      return "OR";
+    case tok::OpXor:
+      return "XOR";
+    case tok::OpAnd:
+      return "AND";
+    case tok::OpShl:
+      return "SHL";
+    case tok::OpShr:
+      return "SHR";
+    case tok::OpMod:
+      return "MOD";
+    default:
+      return std::string(1, static_cast<char>(b));
   }
 }
 
 int OpLevel(Byte b) {
   switch (b) {
-    case tok::OpEq: case tok::OpNe: case tok::OpGt: case tok::OpLt: case tok::OpGe: case tok::OpLe:
+    case tok::OpEq:
+    case tok::OpNe:
+    case tok::OpGt:
+    case tok::OpLt:
+    case tok::OpGe:
+    case tok::OpLe:
       return 1;
-    case tok::OpAdd: case tok::OpSub: case tok::OpBitOr: case tok::OpOr: case tok::OpXor:
+    case tok::OpAdd:
+    case tok::OpSub:
+    case tok::OpBitOr:
+    case tok::OpOr:
+    case tok::OpXor:
       return 2;
-    case tok::OpMul: case tok::OpDiv: case tok::OpMod: case tok::OpBitAnd: case tok::OpAnd:
-    case tok::OpShl: case tok::OpShr:
+    case tok::OpMul:
+    case tok::OpDiv:
+    case tok::OpMod:
+    case tok::OpBitAnd:
+    case tok::OpAnd:
+    case tok::OpShl:
+    case tok::OpShr:
       return 3;
     case tok::OpPow:
       return 4;
@@ -106,7 +130,8 @@ class Reader {
         ++pc;
         while (pc < p_.size() && !IsDigit(p_[pc])) ++pc;
         std::int64_t n = 0;
-        while (pc < p_.size() && IsDigit(p_[pc])) n = std::min<std::int64_t>(n * 10 + (p_[pc++] - '0'), 1LL << 40);
+        while (pc < p_.size() && IsDigit(p_[pc]))
+          n = std::min<std::int64_t>(n * 10 + (p_[pc++] - '0'), 1LL << 40);
         if (k == kw::PAGE) {
           ++pc;
           if (n > vxrun::MaxPages)
@@ -138,10 +163,10 @@ class Reader {
     int junk = 0;
     auto flushJunk = [&] {
       if (junk > 0) {
-        lines_.push_back({static_cast<int>(junkFrom), depth,
-                          "; " + std::to_string(junk) + " byte" + (junk == 1 ? "" : "s") +
-                              " without meaning",
-                          false});
+        lines_.push_back(
+            {static_cast<int>(junkFrom), depth,
+             "; " + std::to_string(junk) + " byte" + (junk == 1 ? "" : "s") + " without meaning",
+             false});
         junk = 0;
       }
     };
@@ -170,7 +195,8 @@ class Reader {
         lines_.push_back({static_cast<int>(start), 0, text, true});
         if (pc_ < p_.size()) {
           lines_.push_back({static_cast<int>(pc_), 0,
-                            "; " + std::to_string(p_.size() - pc_) + " bytes after the end", false});
+                            "; " + std::to_string(p_.size() - pc_) + " bytes after the end",
+                            false});
         }
         return lines_;
       }
@@ -425,7 +451,8 @@ class Reader {
   std::string Call() {
     const std::int64_t n = GetLabel();
     std::string s = LabelName(n);
-    if (!labels_.count(static_cast<int>(n))) Damage(pc_, "call of undefined label " + std::to_string(n));
+    if (!labels_.count(static_cast<int>(n)))
+      Damage(pc_, "call of undefined label " + std::to_string(n));
     pfirst_ = true;
     std::vector<std::string> args;
     for (int i = 0; i < kMaxArgs && !quit_; ++i) {
@@ -476,7 +503,8 @@ class Reader {
           auto it = labels_.find(static_cast<int>(n));
           const Byte lk = it == labels_.end() ? 0 : it->second.first;
           kind = lk == kw::PROC ? vxrun::kResultText : lk == kw::FUNC ? vxrun::kResultNumber : 0;
-          if (kind == 0) Bad("argument calls label " + std::to_string(n) + ", which is no PROC or FUNC");
+          if (kind == 0)
+            Bad("argument calls label " + std::to_string(n) + ", which is no PROC or FUNC");
         } else {
           kind = vxrun::CommandType(n);
           if (kind == 0) Bad("argument uses a command without a result");
@@ -515,7 +543,8 @@ class Reader {
       const std::size_t skipAt = pc_;
       while (!quit_) {
         const Byte b = Peek();
-        if (b == tok::Quote || b == '$' || b == '`' || b == tok::Command || b == tok::Identifier) break;
+        if (b == tok::Quote || b == '$' || b == '`' || b == tok::Command || b == tok::Identifier)
+          break;
         Get();
         ++skipped;
       }
@@ -612,8 +641,10 @@ class Reader {
     }
     if (st_.et == tok::Open) ++st_.ebc;
     if (st_.et == tok::Close) {
-      if (st_.ebc == 0) st_.et = tok::Comma;
-      else --st_.ebc;
+      if (st_.ebc == 0)
+        st_.et = tok::Comma;
+      else
+        --st_.ebc;
     }
     if (st_.et == tok::Assign) st_.et = tok::Comma;
     if (st_.et == tok::Terminator || st_.et == tok::Comma) {
@@ -692,9 +723,9 @@ class Reader {
       Token();
       return r;
     } else {
-      std::string what = st_.et == tok::Close && st_.ft == ")" ? "an empty expression"
-                                                                : "byte " + std::to_string(st_.et) +
-                                                                      " where a value belongs";
+      std::string what = st_.et == tok::Close && st_.ft == ")"
+                             ? "an empty expression"
+                             : "byte " + std::to_string(st_.et) + " where a value belongs";
       Bad(what);
       return "?";
     }
@@ -750,7 +781,8 @@ Listing Disassemble(const std::vector<Byte>& file) {
   std::string& t = out.text;
 
   // Title and header, from a copy padded to their full size.
-  std::vector<Byte> head(file.begin(), file.begin() + std::min<std::size_t>(file.size(), vxrun::kProgramOffset));
+  std::vector<Byte> head(file.begin(),
+                         file.begin() + std::min<std::size_t>(file.size(), vxrun::kProgramOffset));
   if (file.size() < static_cast<std::size_t>(vxrun::kProgramOffset))
     out.damage.push_back("the file is " + std::to_string(file.size()) +
                          " bytes, shorter than its title and header (610)");
@@ -766,9 +798,9 @@ Listing Disassemble(const std::vector<Byte>& file) {
     int offset;
     int cap;
   };
-  const Str kStrings[] = {{"ProgramName", 0, 12},  {"ProgramNameC", 13, 12}, {"DefaultDir", 26, 80},
-                          {"LastDir", 107, 80},    {"Unique", 188, 255},     {"Parameters", 444, 80},
-                          {"SourceVer", 525, 8},   {"TokenizerVer", 534, 8}, {"BGP", 543, 12}};
+  const Str kStrings[] = {{"ProgramName", 0, 12}, {"ProgramNameC", 13, 12}, {"DefaultDir", 26, 80},
+                          {"LastDir", 107, 80},   {"Unique", 188, 255},     {"Parameters", 444, 80},
+                          {"SourceVer", 525, 8},  {"TokenizerVer", 534, 8}, {"BGP", 543, 12}};
   vxrun::DEFHeaderT h;
   vxrun::DecodeDefHeader(head.data() + vxrun::kHeaderOffset, h);
   t += Field("Title", Quoted(title));
@@ -812,8 +844,7 @@ Listing Disassemble(const std::vector<Byte>& file) {
     t += "\nLabels:\n";
     if (r.Labels().empty()) t += "  none\n";
     for (const auto& [n, kp] : r.Labels()) {
-      const char* kind =
-          kp.first == kw::PROC ? "PROC" : kp.first == kw::FUNC ? "FUNC" : "MARK";
+      const char* kind = kp.first == kw::PROC ? "PROC" : kp.first == kw::FUNC ? "FUNC" : "MARK";
       t += "  " + std::to_string(n) + "  " + kind + "  body at " + std::to_string(kp.second) + "\n";
     }
     t += "Pages:\n";

@@ -5,8 +5,12 @@
 namespace vxdef {
 namespace {
 
-bool IsWordStart(unsigned char c) { return std::isalpha(c) || c == '_'; }
-bool IsWordChar(unsigned char c) { return std::isalnum(c) || c == '_'; }
+bool IsWordStart(unsigned char c) {
+  return std::isalpha(c) || c == '_';
+}
+bool IsWordChar(unsigned char c) {
+  return std::isalnum(c) || c == '_';
+}
 
 }  // namespace
 
@@ -15,7 +19,11 @@ std::vector<Token> Lex(const std::string& file, const std::string& text, Diagnos
   int line = 1;
   std::size_t lineStart = 0;
   std::size_t i = 0;
-  auto here = [&](std::size_t at) { return SrcPos{file, line, static_cast<int>(at - lineStart) + 1}; };
+  // A byte-order mark that some editors put at the start means nothing here.
+  if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) i = lineStart = 3;
+  auto here = [&](std::size_t at) {
+    return SrcPos{file, line, static_cast<int>(at - lineStart) + 1};
+  };
   auto push = [&](Tok k, std::string t, std::size_t at) {
     Token tok;
     tok.kind = k;

@@ -14,8 +14,8 @@ enum class Tok { Word, Number, Text, Sym, Newline, End };
 
 struct Token {
   Tok kind = Tok::End;
-  std::string text;   // Word: upper case; Sym: the symbol; Text: the characters
-  std::string raw;    // Word: as written
+  std::string text;  // Word: upper case; Sym: the symbol; Text: the characters
+  std::string raw;   // Word: as written
   std::int64_t num = 0;
   bool overflow = false;  // Number too large for 32 bits
   SrcPos pos;

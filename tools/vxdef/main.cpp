@@ -10,6 +10,7 @@
 #include "tools/vxdef/compiler.h"
 #include "tools/vxdef/disasm.h"
 #include "tools/vxdef/hostfiles.h"
+#include "tools/vxdef/run.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ int Usage() {
   std::fputs(
       "usage: vxdef build SRC [-o NAME.DEF]   compile a definition source\n"
       "       vxdef dump NAME.DEF             list a definition file\n"
-      "       vxdef run NAME.DEF              run a definition (not available yet)\n",
+      "       vxdef run NAME.DEF              run a definition as ENHANCE does\n",
       stderr);
   return 2;
 }
@@ -80,8 +81,7 @@ int main(int argc, char** argv) {
   if (cmd == "dump") return Dump(args);
   if (cmd == "run") {
     if (args.size() != 1) return Usage();
-    std::fputs("vxdef: 'run' is not available yet\n", stderr);
-    return 1;
+    return vxdef::RunDefinition(args[0]);
   }
   return Usage();
 }

@@ -7,9 +7,9 @@
 namespace vxdef {
 namespace {
 
-const std::set<std::string> kHeaderWords = {"TITLE",     "PROGRAM",   "RUNPROGRAM", "DEFAULTDIR",
-                                            "LASTDIR",   "UNIQUE",    "PARAMETERS", "SOURCEVER",
-                                            "TOKENIZERVER", "BGP",    "DEVELOPER",  "FLAGS"};
+const std::set<std::string> kHeaderWords = {"TITLE",        "PROGRAM", "RUNPROGRAM", "DEFAULTDIR",
+                                            "LASTDIR",      "UNIQUE",  "PARAMETERS", "SOURCEVER",
+                                            "TOKENIZERVER", "BGP",     "DEVELOPER",  "FLAGS"};
 const std::set<std::string> kRawKeywords = {"CASE", "ENDCASE", "IS", "R_IF_R", "R_PAGE_R"};
 const std::set<std::string> kBlockCommands = {"FIELD", "LIST", "FREEFIELD", "FREELIST"};
 
@@ -83,11 +83,18 @@ class Parser {
     }
   }
 
-  void ClosedBlock(Stmt& s, const std::set<std::string>& closers, const std::string& what, int depth) {
+  void ClosedBlock(Stmt& s, const std::set<std::string>& closers, const std::string& what,
+                   int depth) {
+    if (depth >= kMaxNesting) {
+      diag_.Error(s.pos, "blocks nested too deeply");
+      while (Cur().kind != Tok::End) Next();
+      return;
+    }
     Next();  // the opening line ends here
     std::string end = Block(s.body, closers, depth + 1);
     if (end.empty()) {
-      diag_.Error(s.pos, what + " without " + *closers.begin());
+      diag_.Error(s.pos,
+                  what + " without " + (closers.count("ENDIF") ? "ENDIF" : *closers.begin()));
       return;
     }
     s.endPos = Cur().pos;
@@ -116,7 +123,8 @@ class Parser {
     Stmt s;
     s.pos = Cur().pos;
     const Token& tk = Cur();
-    if (tk.kind == Tok::Sym && (tk.text == "#" || tk.text == "$" || tk.text == "@" || tk.text == "`")) {
+    if (tk.kind == Tok::Sym &&
+        (tk.text == "#" || tk.text == "$" || tk.text == "@" || tk.text == "`")) {
       s.kind = Stmt::Assign;
       s.target = Primary();
       AssignRest(s);
@@ -251,8 +259,10 @@ class Parser {
             break;
           }
           s.params.push_back(p);
-          if (IsSym(",")) Next();
-          else break;
+          if (IsSym(","))
+            Next();
+          else
+            break;
         }
         Expect(")");
       }
@@ -261,9 +271,10 @@ class Parser {
         s.number = ConstNumber(s.numberPos);
       }
       EndLine();
-      ClosedBlock(s, s.isFunc ? std::set<std::string>{"ENDFUNC", "ENDPROC"}
-                              : std::set<std::string>{"ENDPROC"},
-                  w, depth);
+      ClosedBlock(
+          s,
+          s.isFunc ? std::set<std::string>{"ENDFUNC", "ENDPROC"} : std::set<std::string>{"ENDPROC"},
+          w, depth);
       out.push_back(std::move(s));
       return;
     }
@@ -292,7 +303,22 @@ class Parser {
       }
       s.kind = Stmt::If;
       EndLine();
-      ClosedBlock(s, {"ENDIF"}, "IF", depth);
+      ClosedBlock(s, {"ENDIF", "ELSE"}, "IF", depth);
+      if (s.name2 == "ELSE") {
+        s.hasElse = true;
+        s.elsePos = s.endPos;
+        EndLine();
+        std::string end = Block(s.elseBody, {"ENDIF", "ELSE"}, depth + 1);
+        if (end == "ELSE") {
+          diag_.Error(Cur().pos, "a second ELSE for one IF");
+        } else if (end.empty()) {
+          diag_.Error(s.pos, "IF without ENDIF");
+        }
+        if (!end.empty()) {
+          s.endPos = Cur().pos;
+          Next();
+        }
+      }
       out.push_back(std::move(s));
       return;
     }
@@ -365,7 +391,8 @@ class Parser {
       return;
     }
     static const std::set<std::string> kStrayClosers = {
-        "ENDIF", "ENDWHILE", "UNTIL", "ENDPROC", "ENDFUNC", "ENDPAGE", "ENDFIELD", "ENDLIST", "THEN"};
+        "ENDIF",   "ENDWHILE", "UNTIL",   "ENDPROC", "ENDFUNC",
+        "ENDPAGE", "ENDFIELD", "ENDLIST", "THEN",    "ELSE"};
     if (kStrayClosers.count(w)) {
       diag_.Error(s.pos, w + " without its opening statement");
       Next();
@@ -399,6 +426,11 @@ class Parser {
     EndLine();
     if (kBlockCommands.count(w)) {
       s.hasBlock = true;
+      if (depth >= kMaxNesting) {
+        diag_.Error(s.pos, "blocks nested too deeply");
+        while (Cur().kind != Tok::End) Next();
+        return;
+      }
       // The opening line has been read up to its end.
       std::string end = Block(s.body, {"ENDFIELD", "ENDLIST"}, depth + 1);
       if (end.empty()) {
@@ -461,7 +493,20 @@ class Parser {
     return 0;
   }
 
-  Expr Expression() { return BinaryAt(1); }
+  // Nesting beyond this is refused, so that no source can exhaust the stack.
+  static constexpr int kMaxNesting = 200;
+
+  Expr Expression() {
+    if (++nesting_ > kMaxNesting) {
+      if (nesting_ == kMaxNesting + 1) Err("expression nested too deeply");
+      --nesting_;
+      SkipLine();
+      return Expr{};
+    }
+    Expr e = BinaryAt(1);
+    --nesting_;
+    return e;
+  }
 
   Expr BinaryAt(int level) {
     if (level > 6) return UnaryExpr();
@@ -493,7 +538,14 @@ class Parser {
       e.pos = Cur().pos;
       e.op = (IsSym("!") || IsWord("NOT")) ? "NOT" : Cur().text;
       Next();
-      e.args.push_back(UnaryExpr());
+      if (++nesting_ > kMaxNesting) {
+        if (nesting_ == kMaxNesting + 1) Err("expression nested too deeply");
+        SkipLine();
+        e.args.push_back(Expr{});
+      } else {
+        e.args.push_back(UnaryExpr());
+      }
+      --nesting_;
       return e;
     }
     return Primary();
@@ -589,12 +641,13 @@ class Parser {
   const SourceReader& reader_;
   Diagnostics& diag_;
   std::set<std::string> included_;
+  int nesting_ = 0;
 };
 
 }  // namespace
 
-std::vector<Stmt> Parse(const std::string& file, const std::string& text, const SourceReader& reader,
-                        Diagnostics& diag) {
+std::vector<Stmt> Parse(const std::string& file, const std::string& text,
+                        const SourceReader& reader, Diagnostics& diag) {
   Parser p(Lex(file, text, diag), reader, diag, file);
   return p.Program();
 }

@@ -16,7 +16,7 @@ namespace vxdef {
 // the including file's folder); false when it cannot be read.
 using SourceReader = std::function<bool(const std::string& path, std::string& text)>;
 
-std::vector<Stmt> Parse(const std::string& file, const std::string& text, const SourceReader& reader,
-                        Diagnostics& diag);
+std::vector<Stmt> Parse(const std::string& file, const std::string& text,
+                        const SourceReader& reader, Diagnostics& diag);
 
 }  // namespace vxdef

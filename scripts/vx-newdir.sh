@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# vx-newdir DIR: makes a new Vorlix directory (installed as vx-newdir).
+# DIR gets the program's pictures (PIC\, BGP\), its font MAINFONT.DAT and
+# an empty DEF\ for definitions. An existing directory keeps its
+# definitions and settings; the pictures and the font are written afresh.
+set -euo pipefail
+
+if [ $# -ne 1 ] || [ "${1:0:1}" = "-" ]; then
+  echo "usage: vx-newdir DIR" >&2
+  echo "Makes DIR a Vorlix directory: pictures, font and an empty DEF\\." >&2
+  exit 2
+fi
+dir=$1
+here=$(cd "$(dirname "$0")" && pwd)
+
+if [ -x "$here/vxassets" ]; then
+  vxassets="$here/vxassets"
+elif command -v vxassets >/dev/null; then
+  vxassets=$(command -v vxassets)
+else
+  echo "vx-newdir: cannot find vxassets" >&2
+  exit 1
+fi
+# The font is installed beside the programs' shared files; a build tree's
+# vxassets finds its own without help.
+font=()
+for f in "$here/../share/vorlix/MAINFONT.DAT" "$here/assets/MAINFONT.DAT"; do
+  if [ -f "$f" ]; then
+    font=(--font "$f")
+    break
+  fi
+done
+
+mkdir -p -- "$dir"
+"$vxassets" "$dir" "${font[@]}"
+if [ ! -f "$dir/MAINFONT.DAT" ]; then
+  echo "vx-newdir: no font MAINFONT.DAT was found to put into $dir" >&2
+  exit 1
+fi
+mkdir -p -- "$dir/DEF"
+abs=$(cd "$dir" && pwd)
+cat <<MSG
+Vorlix directory ready: $abs
+Next steps:
+  - map the DOS drives, for example:  export VX_DRIVES="C=$(dirname "$abs")"
+    (the directory must lie on a mapped drive; put your games on one too)
+  - copy definitions (.DEF, with their .ABT and .HLP texts) into $abs/DEF
+  - start Vorlix there:  cd "$abs" && vx
+MSG

@@ -1,0 +1,120 @@
+// The dialog viewer opened by SHOWDIALOG and SHOWTEXT: its geometry with and
+// without the scroller, its keys, and the pictures of its lines.
+#include "images/pcxcodec.h"
+#include "pages_fixture.h"
+
+namespace pages_test {
+namespace {
+
+// A dialog file DEF\T.HLP of encoded lines.
+std::string DialogFile(const std::vector<std::string>& lines) {
+  std::string f;
+  for (const auto& l : lines) f += vxrun::EncodeLine(l).str() + "\r\n";
+  return f;
+}
+
+std::vector<std::string> Numbered(const std::string& prefix, int n) {
+  std::vector<std::string> v;
+  for (int i = 1; i <= n; ++i) v.push_back(prefix + std::to_string(i));
+  return v;
+}
+
+// An 8 x 8 picture of one colour.
+std::string SolidPcx(Byte colour) {
+  pcxlab::pcxHead h;
+  h.pcxWndo = {0, 0, 7, 7};
+  h.pcxRowBytes = 8;
+  std::vector<Byte> f(pcxlab::kHeadSize);
+  pcxlab::PutHead(f.data(), h);
+  const std::vector<Byte> row(8, colour);
+  for (int y = 0; y < 8; ++y) pcxlab::EncodePlaneRow(row.data(), 8, f);
+  f.push_back(12);
+  f.resize(f.size() + pcxlab::kPalBytes, 0);
+  return std::string(f.begin(), f.end());
+}
+
+TEST_F(PageRun, TenLinesShowWithoutScrollerElevenWithIt) {
+  struct Case {
+    int lines;
+    bool scroller;
+  };
+  for (Case c : {Case{10, false}, Case{11, true}}) {
+    SCOPED_TRACE(c.lines);
+    std::vector<std::string> file = {"^T\"Intro\"", "not this"};
+    file.push_back("^T\"Setup\"");
+    for (const auto& l : Numbered("Setup line ", c.lines)) file.push_back(l);
+    WriteFile("DEF\\T.HLP", DialogFile(file));
+    Define("SHOWDIALOG \"hlp; setup\"\n");
+    Enhance("wait 50\nshot d.png\nkey ALT+D\nwait 50\n");
+    const Shot s = LoadShot("d.png");
+    const int x1 = c.scroller ? -50 : 0;
+    EXPECT_TRUE(DialogLineShows(s, 0, "Setup line 1", x1));
+    EXPECT_TRUE(DialogLineShows(s, 9, "Setup line 10", x1));
+    // The up arrow's left edge at x = 510 only with the scroller; without
+    // it the box's face runs on there.
+    EXPECT_EQ(Same(s, 505, 120, 510, 120), !c.scroller);
+    // The DONE button's left edge: 235 with the scroller, 270 without.
+    const int done = c.scroller ? 235 : 270;
+    EXPECT_FALSE(Same(s, done - 5, 370, done, 370));
+    EXPECT_TRUE(messages_.empty());
+  }
+}
+
+TEST_F(PageRun, PageDownKeepsTheLastTenRecordsAndHomeGoesBack) {
+  WriteFile("DEF\\T.HLP", DialogFile(Numbered("Line ", 25)));
+  Define("SHOWDIALOG \"HLP\"\n");
+  Enhance(
+      "wait 50\nkey PGDN\nwait 50\nshot p1.png\nkey PGDN\nwait 50\nshot p2.png\nkey HOME\n"
+      "wait 50\nshot home.png\nkey ALT+D\nwait 50\n");
+  EXPECT_TRUE(DialogLineShows(LoadShot("p1.png"), 0, "Line 11", -50));
+  const Shot end = LoadShot("p2.png");
+  // 25 lines and the closing blank record: the last ten are 17..25, blank.
+  EXPECT_TRUE(DialogLineShows(end, 0, "Line 17", -50));
+  EXPECT_TRUE(DialogLineShows(end, 8, "Line 25", -50));
+  EXPECT_TRUE(DialogLineShows(end, 9, " ", -50));
+  EXPECT_TRUE(DialogLineShows(LoadShot("home.png"), 0, "Line 1", -50));
+}
+
+TEST_F(PageRun, TwoPictureCodesOnOneLineArePlacedByTheirPositions) {
+  WriteFile("RED.PCC", SolidPcx(4));
+  WriteFile("GRN.PCC", SolidPcx(2));
+  WriteFile("DEF\\T.HLP", DialogFile({"ab^P\"RED.PCC\"cd^p'GRN.PCC'", "second"}));
+  Define("SHOWDIALOG \"HLP\"\n");
+  Enhance("wait 50\nshot pic.png\nkey ALT+D\nwait 50\n");
+  const Shot s = LoadShot("pic.png");
+  // The first code at character 3 (x = 116), the second at character 5 once
+  // the first is removed (x = 136); both from the line's row (y = 96), cut
+  // at the text area's top (y = 98).
+  EXPECT_TRUE(Is(s, 116, 98, 4));
+  EXPECT_TRUE(Is(s, 123, 103, 4));
+  EXPECT_FALSE(Is(s, 115, 98, 4));
+  EXPECT_FALSE(Is(s, 116, 97, 4));
+  EXPECT_TRUE(Is(s, 136, 98, 2));
+  EXPECT_TRUE(Is(s, 143, 103, 2));
+  EXPECT_TRUE(DialogLineShows(s, 1, "second"));
+}
+
+TEST_F(PageRun, MissingDialogOrTopicShowsTheNotFoundBox) {
+  WriteFile("DEF\\T.HLP", DialogFile({"^T\"One\"", "x"}));
+  Define("SHOWDIALOG \"HLP;Two\"\nSHOWDIALOG \"XYZ\"\n");
+  Enhance("wait 50\n");
+  ASSERT_EQ(messages_.size(), 2u);
+  EXPECT_EQ(messages_[0][0], "Cannot Create RESource File!");
+  EXPECT_EQ(messages_[0][2], "\"HLP;Two\" - \"DEF\\RESHLP.TMP\"");
+  EXPECT_EQ(messages_[0][4], "Was Propery Installed.");
+  EXPECT_EQ(messages_[1][2], "\"XYZ\" - \"\"");
+  EXPECT_EQ(ReadFile("DEF\\RESHLP.TMP"), "<missing>");
+}
+
+TEST_F(PageRun, ShowTextShowsAPlainTextFileOfTheGame) {
+  WriteFile("README.TXT", "Plain words\r\nsecond line\r\n");
+  Define("SHOWTEXT \"README.TXT\"\n");
+  Enhance("wait 50\nshot t.png\nkey ALT+D\nwait 50\n");
+  const Shot s = LoadShot("t.png");
+  EXPECT_TRUE(DialogLineShows(s, 0, "Plain words"));
+  EXPECT_TRUE(DialogLineShows(s, 1, "second line"));
+  EXPECT_EQ(ReadFile("RESTXT.TMP"), "<missing>");
+}
+
+}  // namespace
+}  // namespace pages_test
