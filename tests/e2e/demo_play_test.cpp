@@ -36,13 +36,15 @@ const char* const kChangeCourier =
     "key ALT+P\n";  // PLAY
 
 TEST_F(DemoPlayTest, ChangedValuesReachTheGameThatDosboxRuns) {
-  if (!HostHas("dosbox") || !HostHas("xvfb-run")) GTEST_SKIP() << "needs dosbox and xvfb-run";
+  if (!HostHas("dosbox") || !HostHas("xvfb-run") || !HostHas("xauth"))
+    GTEST_SKIP() << "needs dosbox, xvfb-run and xauth";
   // Vorlix runs headless (its time is virtual, so the script is exact);
   // DOSBox opens its window on the X server that xvfb-run starts.
   const fs::path dosbox = tmp / "dosbox-window";
   const fs::path log = tmp / "dosbox.log";
-  WriteFile(dosbox, "#!/bin/sh\nunset SDL_VIDEODRIVER\nexport SDL_AUDIODRIVER=dummy\nexec dosbox \"$@\" >" +
-                        Quote(log.string()) + " 2>&1\n");
+  WriteFile(dosbox,
+            "#!/bin/sh\nunset SDL_VIDEODRIVER\nexport SDL_AUDIODRIVER=dummy\nexec dosbox \"$@\" >" +
+                Quote(log.string()) + " 2>&1\n");
   fs::permissions(dosbox, fs::perms::owner_all);
   const fs::path back = tmp / "back.png";
   const RunResult r =
