@@ -112,12 +112,19 @@ TEST_F(DemoLauncherTest, TheCachedListGoesWhenWhatItIsMadeOfChanged) {
       {"a definition changed in place",
        [&] { fs::last_write_time(vx / "DEF/ANOTHER.DEF", fs::file_time_type::clock::now()); }, 6},
       {"a definition removed", [&] { fs::remove(vx / "DEF/ANOTHER.DEF"); }, 5},
+      // Moved into DEF\ by the start that rebuilds the list.
+      {"a definition left loose in Vorlix's directory",
+       [&] {
+         WriteFile(vx / "LOOSE.DEF", def);
+         fs::last_write_time(vx / "LOOSE.DEF", before - std::chrono::hours(3));
+       },
+       6},
       {"EXTRA.DOC edited",
        [&] {
          WriteFile(vx / "EXTRA.DOC",
                    ReadFile(vx / "EXTRA.DOC") + "Scores again\r\nC:\\GAMES\\SCORES.BAT\r\n");
        },
-       6},
+       7},
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(s.what);
