@@ -94,6 +94,25 @@ TEST_F(PageRun, TwoPictureCodesOnOneLineArePlacedByTheirPositions) {
   EXPECT_TRUE(DialogLineShows(s, 1, "second"));
 }
 
+TEST_F(PageRun, PicturesPastTheFiftiethAreIgnored) {
+  WriteFile("R.PCC", SolidPcx(4));
+  // Seven codes a line, each one character further right than the last
+  // once the codes before it are removed: code k of a line stands at
+  // character k + 1, x = 96 + 10k.
+  std::string line;
+  for (int k = 0; k < 7; ++k) line += "x^P'R.PCC'";
+  WriteFile("DEF\\T.HLP", DialogFile(std::vector<std::string>(8, line)));
+  Define("SHOWDIALOG \"HLP\"\n");
+  Enhance("wait 50\nshot many.png\nkey ALT+D\nwait 50\n");
+  const Shot s = LoadShot("many.png");
+  auto drawn = [&s](int line, int k) { return Is(s, 96 + 10 * k + 3, 96 + 24 * line + 3, 4); };
+  EXPECT_TRUE(drawn(0, 1));
+  EXPECT_TRUE(drawn(6, 7));   // the 49th
+  EXPECT_TRUE(drawn(7, 1));   // the 50th
+  EXPECT_FALSE(drawn(7, 2));  // the 51st
+  EXPECT_FALSE(drawn(7, 7));
+}
+
 TEST_F(PageRun, MissingDialogOrTopicShowsTheNotFoundBox) {
   WriteFile("DEF\\T.HLP", DialogFile({"^T\"One\"", "x"}));
   Define("SHOWDIALOG \"HLP;Two\"\nSHOWDIALOG \"XYZ\"\n");
