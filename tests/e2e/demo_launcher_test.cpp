@@ -69,6 +69,16 @@ TEST_F(DemoLauncherTest, WithoutDosboxItSaysSoAndStops) {
   EXPECT_FALSE(fs::exists(vx / "RUNPROG.BAT"));
 }
 
+TEST_F(DemoLauncherTest, WithoutVorlixBesideItOrOnThePathItSaysSo) {
+  const fs::path alone = tmp / "bin" / "vx";
+  fs::create_directories(alone.parent_path());
+  fs::copy_file(VX_BINARY_DIR "/vx", alone);
+  const RunResult r = Shell(
+      "cd " + Quote(vx.string()) + " && env PATH=/usr/bin:/bin " + Quote(alone.string()), tmp);
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.err, "vx: cannot find the program vorlix\n");
+}
+
 TEST_F(DemoLauncherTest, TheCachedListGoesWhenWhatItIsMadeOfChanged) {
   const fs::path cache = vx / "VX2.TMP";
   const auto count = [&] {
