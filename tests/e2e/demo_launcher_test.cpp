@@ -38,21 +38,36 @@ class DemoLauncherTest : public DemoDriveTest {
   }
 };
 
-TEST_F(DemoLauncherTest, PlayRunsTheBatchFileInDosboxAndStartsVorlixAgain) {
-  const fs::path back = tmp / "back.png";
-  const RunResult r = Vx({"key S\nkey ALT+P\n", "shot " + back.string() + "\nkey ALT+X\n"}, Env());
-  ASSERT_EQ(r.code, 0) << r.err;
-  EXPECT_EQ(ReadFile(tmp / "dosbox-starts"), "start\n");
-  // DOSBox got the drive mounted, Vorlix's directory as the start and the
-  // batch file PLAY wrote for Star Courier.
-  const std::string conf = ReadFile(tmp / "dosbox.conf");
-  EXPECT_NE(conf.find("mount C \"" + drive.string() + "\""), std::string::npos) << conf;
-  EXPECT_NE(conf.find("cd \\VORLIX\n"), std::string::npos) << conf;
-  EXPECT_NE(conf.find("call RUNPROG.BAT\n"), std::string::npos) << conf;
-  EXPECT_NE(ReadFile(tmp / "runprog-seen").find("CD C:\\GAMES\\COURIER\r\nCALL COURIER.COM"),
-            std::string::npos);
-  EXPECT_FALSE(fs::exists(vx / "RUNPROG.BAT"));
-  EXPECT_TRUE(fs::exists(back)) << "Vorlix was not started again";
+TEST_F(DemoLauncherTest, EachWayOutRunsItsBatchFileInDosboxAndStartsVorlixAgain) {
+  struct Case {
+    const char* what;
+    const char* keys;
+    const char* call;  // the lines of RUNPROG.BAT that start the program
+  };
+  const Case cases[] = {
+      {"PLAY", "key S\nkey ALT+P\n", "CD C:\\GAMES\\COURIER\r\nCALL COURIER.COM \r\n"},
+      {"the EXTRA.DOC entry", "key H\nkey ALT+P\n", "CD C:\\GAMES\r\nCALL SCORES.BAT \r\n"},
+      {"F1 on a title", "key O\nkey F1\n", "CD C:\\VORLIX\r\nCALL F1.BAT  ORBIT\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const char* f : {"dosbox-starts", "dosbox.conf", "runprog-seen", "back.png"})
+      fs::remove(tmp / f);
+    const fs::path back = tmp / "back.png";
+    const RunResult r = Vx({c.keys, "shot " + back.string() + "\nkey ALT+X\n"}, Env());
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(ReadFile(tmp / "dosbox-starts"), "start\n");
+    // DOSBox got the drive mounted, Vorlix's directory as the start and
+    // the batch file Vorlix wrote.
+    const std::string conf = ReadFile(tmp / "dosbox.conf");
+    EXPECT_NE(conf.find("mount C \"" + drive.string() + "\""), std::string::npos) << conf;
+    EXPECT_NE(conf.find("cd \\VORLIX\n"), std::string::npos) << conf;
+    EXPECT_NE(conf.find("call RUNPROG.BAT\n"), std::string::npos) << conf;
+    const std::string bat = ReadFile(tmp / "runprog-seen");
+    EXPECT_NE(bat.find(c.call), std::string::npos) << bat;
+    EXPECT_FALSE(fs::exists(vx / "RUNPROG.BAT"));
+    EXPECT_TRUE(fs::exists(back)) << "Vorlix was not started again";
+  }
 }
 
 TEST_F(DemoLauncherTest, EndingWithoutPlayStartsNoDosbox) {
