@@ -51,7 +51,7 @@ void FieldType::Init() {
   SubC = 0;
   EDisplay = EMinus = EPlus = 0;
   BPlus = BMinus = nullptr;
-  DType = T_VAR;
+  DType = T_NONE;
   ScreenX = FieldXOffSet;
   ScreenY = static_cast<Integer>(FieldYOffSet + (FieldCount - 1) * FieldSpace);
 }

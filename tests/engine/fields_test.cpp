@@ -206,6 +206,15 @@ TEST_F(FieldTest, ValuesComeFromTheFileAndGoBackWhenReleased) {
   EXPECT_FALSE(vxconst::EXIST("NONE.DAT"));
 }
 
+TEST_F(FieldTest, AnUnboundValueStaysInTheWidget) {
+  SetNum(0, 1234);
+  FieldType f;
+  LoadBlock(f, T_LIST, Tokens().cmd(cmd::ASSIGN).s("(5,\"five\")").end());
+  f.Show();
+  EXPECT_EQ(f.Value, 5);  // the only entry, with a beep
+  EXPECT_EQ(GetNum(0), 1234);
+}
+
 TEST_F(FieldTest, ListLabelsShowForTheirValueTheLastMatchWinning) {
   FieldType f;
   f.AddSub(1, "first");
