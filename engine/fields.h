@@ -75,7 +75,7 @@ class FieldType {
   Longint Increment = 1;
   Word EDisplay = 0, EMinus = 0, EPlus = 0;
   Str80 Title;
-  Str80 FileName;
+  String FileName;  // longer than the file table's 80 characters: refused
   Integer FD = 0;
   Boolean FileOpen = false;
   Boolean First = true;
