@@ -3,6 +3,8 @@
 // RUNPROG.BAT to DOSBox and Vorlix starts again with the next event
 // script; no DOSBox, a clear message; a definition newer than the cached
 // list makes the cache go.
+#include <functional>
+
 #include "demo_fixture.h"
 
 namespace demo_e2e {
@@ -67,30 +69,71 @@ TEST_F(DemoLauncherTest, WithoutDosboxItSaysSoAndStops) {
   EXPECT_FALSE(fs::exists(vx / "RUNPROG.BAT"));
 }
 
-TEST_F(DemoLauncherTest, ADefinitionNewerThanTheCachedListMakesTheCacheGo) {
-  ASSERT_EQ(Vx({"key ALT+X\n"}, Env()).code, 0);
+TEST_F(DemoLauncherTest, TheCachedListGoesWhenWhatItIsMadeOfChanged) {
+  const fs::path cache = vx / "VX2.TMP";
   const auto count = [&] {
-    const std::string cache = ReadFile(vx / "VX2.TMP");
-    return cache.size() < 2
-               ? -1
-               : static_cast<unsigned char>(cache[0]) | static_cast<unsigned char>(cache[1]) << 8;
+    const std::string c = ReadFile(cache);
+    return c.size() < 2 ? -1
+                        : static_cast<unsigned char>(c[0]) | static_cast<unsigned char>(c[1]) << 8;
   };
+  // Before each step the list's sources are made two hours old and the
+  // cache one, so only the step's change can be newer than the cache.
+  const auto age = [&] {
+    const auto now = fs::file_time_type::clock::now();
+    for (const auto& e : fs::directory_iterator(vx / "DEF"))
+      fs::last_write_time(e.path(), now - std::chrono::hours(2));
+    fs::last_write_time(vx / "DEF", now - std::chrono::hours(2));
+    fs::last_write_time(vx / "EXTRA.DOC", now - std::chrono::hours(2));
+    fs::last_write_time(cache, now - std::chrono::hours(1));
+    return fs::last_write_time(cache);
+  };
+  ASSERT_EQ(Vx({"key ALT+X\n"}, Env()).code, 0);
   ASSERT_EQ(count(), 5);  // four games and the EXTRA.DOC entry
-  const auto cached = fs::last_write_time(vx / "VX2.TMP");
 
-  // An older definition copied in (cp -p keeps its time) stays unseen, as
-  // Vorlix keeps its list.
+  // Nothing changed: Vorlix starts from its cache (and leaves it alone).
+  auto before = age();
+  ASSERT_EQ(Vx({"key ALT+X\n"}, Env()).code, 0);
+  EXPECT_EQ(fs::last_write_time(cache), before);
+
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    int entries;
+  };
   std::string def = ReadFile(vx / "DEF/ORBIT.DEF");
   def.replace(0, 12, "Another Golf");
-  WriteFile(vx / "DEF/ANOTHER.DEF", def);
-  fs::last_write_time(vx / "DEF/ANOTHER.DEF", cached - std::chrono::hours(1));
-  ASSERT_EQ(Vx({"key ALT+X\n"}, Env()).code, 0);
-  EXPECT_EQ(count(), 5);
-
-  // A newer one makes the launcher drop the cache before the start.
-  fs::last_write_time(vx / "DEF/ANOTHER.DEF", cached + std::chrono::hours(1));
-  ASSERT_EQ(Vx({"key ALT+X\n"}, Env()).code, 0);
-  EXPECT_EQ(count(), 6);
+  const Step steps[] = {
+      {"a definition copied in with an old time",
+       [&] {
+         WriteFile(vx / "DEF/ANOTHER.DEF", def);
+         fs::last_write_time(vx / "DEF/ANOTHER.DEF", before - std::chrono::hours(3));
+       },
+       6},
+      {"a definition changed in place",
+       [&] { fs::last_write_time(vx / "DEF/ANOTHER.DEF", fs::file_time_type::clock::now()); }, 6},
+      {"a definition removed", [&] { fs::remove(vx / "DEF/ANOTHER.DEF"); }, 5},
+      // Moved into DEF\ by the start that rebuilds the list.
+      {"a definition left loose in Vorlix's directory",
+       [&] {
+         WriteFile(vx / "LOOSE.DEF", def);
+         fs::last_write_time(vx / "LOOSE.DEF", before - std::chrono::hours(3));
+       },
+       6},
+      {"EXTRA.DOC edited",
+       [&] {
+         WriteFile(vx / "EXTRA.DOC",
+                   ReadFile(vx / "EXTRA.DOC") + "Scores again\r\nC:\\GAMES\\SCORES.BAT\r\n");
+       },
+       7},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    before = age();
+    s.change();
+    ASSERT_EQ(Vx({"key ALT+X\n"}, Env()).code, 0);
+    EXPECT_NE(fs::last_write_time(cache), before) << "the cache was kept";
+    EXPECT_EQ(count(), s.entries);
+  }
 }
 
 }  // namespace
