@@ -83,7 +83,8 @@ class FieldType {
   Integer FieldSize = 220;
 
  private:
-  // Runs an event procedure with the six locals set; returns its number result.
+  // The six locals an event procedure sees: Value, CurrentPage, FieldNum,
+  // OValue, Min, Max.
   void SetEventLocals() const;
   void StoreVar() const;
   void Clamp();

@@ -19,23 +19,26 @@ class DemoLauncherTest : public DemoDriveTest {
     // when DOSBox was started; counts its starts.
     WriteFile(fake,
               "#!/bin/sh\n"
-              "d=" + Quote(tmp.string()) + "\n"
-              "echo start >>\"$d/dosbox-starts\"\n"
-              "while [ $# -gt 0 ]; do\n"
-              "  if [ \"$1\" = -conf ]; then cat \"$2\" >>\"$d/dosbox.conf\"; shift; fi\n"
-              "  shift\n"
-              "done\n"
-              "cp " + Quote((vx / "RUNPROG.BAT").string()) + " \"$d/runprog-seen\"\n");
+              "d=" +
+                  Quote(tmp.string()) +
+                  "\n"
+                  "echo start >>\"$d/dosbox-starts\"\n"
+                  "while [ $# -gt 0 ]; do\n"
+                  "  if [ \"$1\" = -conf ]; then cat \"$2\" >>\"$d/dosbox.conf\"; shift; fi\n"
+                  "  shift\n"
+                  "done\n"
+                  "cp " +
+                  Quote((vx / "RUNPROG.BAT").string()) + " \"$d/runprog-seen\"\n");
     fs::permissions(fake, fs::perms::owner_all);
   }
-  std::string Env() const { return "VX_VIDEO=headless HOME=" + Quote(tmp.string()) +
-                                   " VX_DOSBOX=" + Quote(fake.string()); }
+  std::string Env() const {
+    return "VX_VIDEO=headless HOME=" + Quote(tmp.string()) + " VX_DOSBOX=" + Quote(fake.string());
+  }
 };
 
 TEST_F(DemoLauncherTest, PlayRunsTheBatchFileInDosboxAndStartsVorlixAgain) {
   const fs::path back = tmp / "back.png";
-  const RunResult r =
-      Vx({"key S\nkey ALT+P\n", "shot " + back.string() + "\nkey ALT+X\n"}, Env());
+  const RunResult r = Vx({"key S\nkey ALT+P\n", "shot " + back.string() + "\nkey ALT+X\n"}, Env());
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(ReadFile(tmp / "dosbox-starts"), "start\n");
   // DOSBox got the drive mounted, Vorlix's directory as the start and the
@@ -68,8 +71,9 @@ TEST_F(DemoLauncherTest, ADefinitionNewerThanTheCachedListMakesTheCacheGo) {
   ASSERT_EQ(Vx({"key ALT+X\n"}, Env()).code, 0);
   const auto count = [&] {
     const std::string cache = ReadFile(vx / "VX2.TMP");
-    return cache.size() < 2 ? -1 : static_cast<unsigned char>(cache[0]) |
-                                       static_cast<unsigned char>(cache[1]) << 8;
+    return cache.size() < 2
+               ? -1
+               : static_cast<unsigned char>(cache[0]) | static_cast<unsigned char>(cache[1]) << 8;
   };
   ASSERT_EQ(count(), 5);  // four games and the EXTRA.DOC entry
   const auto cached = fs::last_write_time(vx / "VX2.TMP");

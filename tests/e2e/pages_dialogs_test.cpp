@@ -75,6 +75,18 @@ TEST_F(PageRun, PageDownKeepsTheLastTenRecordsAndHomeGoesBack) {
   EXPECT_TRUE(DialogLineShows(LoadShot("home.png"), 0, "Line 1", -50));
 }
 
+TEST_F(PageRun, TheSliderPlacesTheTextWhereItIsPressed) {
+  WriteFile("DEF\\T.HLP", DialogFile(Numbered("Line ", 25)));
+  Define("SHOWDIALOG \"HLP\"\n");
+  // Half way down the track: (232 - 167) * 15 div 131 = 7, the eighth line
+  // on top. Outside the track the slider lets go.
+  Enhance(
+      "wait 50\npress 527 232\nwait 50\nshot mid.png\nmove 600 300\nmove 527 170\nwait 50\n"
+      "release 527 170\nwait 50\nshot after.png\nkey ALT+D\nwait 50\n");
+  EXPECT_TRUE(DialogLineShows(LoadShot("mid.png"), 0, "Line 8", -50));
+  EXPECT_TRUE(DialogLineShows(LoadShot("after.png"), 0, "Line 8", -50));
+}
+
 TEST_F(PageRun, TwoPictureCodesOnOneLineArePlacedByTheirPositions) {
   WriteFile("RED.PCC", SolidPcx(4));
   WriteFile("GRN.PCC", SolidPcx(2));
