@@ -75,6 +75,18 @@ TEST_F(PageRun, PageDownKeepsTheLastTenRecordsAndHomeGoesBack) {
   EXPECT_TRUE(DialogLineShows(LoadShot("home.png"), 0, "Line 1", -50));
 }
 
+TEST_F(PageRun, CursorKeysAndArrowsScrollOneLine) {
+  WriteFile("DEF\\T.HLP", DialogFile(Numbered("Line ", 25)));
+  Define("SHOWDIALOG \"HLP\"\n");
+  Enhance(
+      "wait 50\nkey DOWN\nwait 50\nshot key.png\nclick 529 350\nwait 300\nshot arrow.png\n"
+      "key UP\nwait 50\nshot up.png\nkey END\nwait 50\nshot end.png\nkey ALT+D\nwait 50\n");
+  EXPECT_TRUE(DialogLineShows(LoadShot("key.png"), 0, "Line 2", -50));
+  EXPECT_TRUE(DialogLineShows(LoadShot("arrow.png"), 0, "Line 3", -50));
+  EXPECT_TRUE(DialogLineShows(LoadShot("up.png"), 0, "Line 2", -50));
+  EXPECT_TRUE(DialogLineShows(LoadShot("end.png"), 0, "Line 17", -50));
+}
+
 TEST_F(PageRun, TheSliderPlacesTheTextWhereItIsPressed) {
   WriteFile("DEF\\T.HLP", DialogFile(Numbered("Line ", 25)));
   Define("SHOWDIALOG \"HLP\"\n");
