@@ -70,8 +70,9 @@ void ToolsMenu() {
 }
 
 void SetupGravis() {
+  // With no entry selected the box still shows, and nothing is written.
   DefTitle d;
-  if (!SelectedDef(d)) return;
+  SelectedDef(d);
   const std::string file = "DEF\\" + d.FileName.str() + ".DEF";
   const bool there = !d.FileName.empty() && vxconst::EXIST(file);
   if (there) vxrun::LoadProgram(file, d.Title);
