@@ -39,12 +39,16 @@ class WindowTest : public ShellTest {
   int RunAndClose(const std::string& script) const {
     Write("events.txt", script + "shot ready.png\nwait 600000\n");
     const std::string ready = (vx / "ready.png").string();
-    // The steps run in one shell on the X server that xvfb-run starts.
+    // The steps run in one shell on the X server that xvfb-run starts. The
+    // X11 and D-Bus libraries under SDL keep memory at exit that a
+    // sanitizer build would report as leaks; the program's own memory is
+    // checked by the headless runs.
     const std::string steps =
-        "VX_VIDEO=sdl VX_DRIVES='C=" + root.string() + "' VX_EVENTS='" +
-        (vx / "events.txt").string() +
-        "' '" VX_BINARY_DIR
-        "/vorlix' LDCKYZBUA >/dev/null 2>&1 &\n"
+        "ASAN_OPTIONS=${ASAN_OPTIONS:-}:detect_leaks=0 VX_VIDEO=sdl SDL_AUDIODRIVER=dummy "
+        "VX_DRIVES='C=" +
+        root.string() + "' VX_EVENTS='" + (vx / "events.txt").string() +
+        "' '" VX_BINARY_DIR "/vorlix' LDCKYZBUA >/dev/null 2>'" + (root / "stderr.txt").string() +
+        "' &\n"
         "p=$!\nn=0\n"
         "while [ ! -f '" +
         ready +
@@ -57,6 +61,7 @@ class WindowTest : public ShellTest {
                             (root / "close.sh").string() + "' >/dev/null 2>&1";
     if (std::system(cmd.c_str()) != 0) return -1;
     const std::string code = Read("/code.txt");
+    if (code != "0\n") ADD_FAILURE() << "vorlix's error output: " << Read("/stderr.txt");
     return code.empty() ? -1 : std::stoi(code);
   }
 };
