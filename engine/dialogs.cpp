@@ -281,8 +281,11 @@ class Viewer {
       if (vxbutton::GetEvent(false, E)) {
         Quit = D->Handle(E);
         if (Scroller) {
-          if (Up->Handle(E)) DoUp();
-          if (Dn->Handle(E)) DoDown();
+          // The cursor keys scroll on their key-down below; the arrows'
+          // hot keys only show the press, or one key would scroll twice.
+          const bool key = E.eventType == kit::evntKEYUP;
+          if (Up->Handle(E) && !key) DoUp();
+          if (Dn->Handle(E) && !key) DoDown();
         }
         if (E.eventType == kit::evntPRESS && kit::XYInRect(E.eventX, E.eventY, SliderR)) {
           ReadMouse();

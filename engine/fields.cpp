@@ -10,6 +10,7 @@
 #include "common/timer.h"
 #include "config/config.h"
 #include "engine/cmd_args.h"
+#include "engine/errors.h"
 #include "engine/gamefiles.h"
 #include "engine/pages.h"
 #include "engine/vxrun.h"
@@ -51,7 +52,7 @@ void FieldType::Init() {
   SubC = 0;
   EDisplay = EMinus = EPlus = 0;
   BPlus = BMinus = nullptr;
-  DType = T_VAR;
+  DType = T_NONE;
   ScreenX = FieldXOffSet;
   ScreenY = static_cast<Integer>(FieldYOffSet + (FieldCount - 1) * FieldSpace);
 }
@@ -210,6 +211,12 @@ void FieldType::Load(Integer T, std::string_view S) {
 void FieldType::OpenFile() {
   if (FileName.empty() || FileOpen) return;
   if (!vxconst::EXIST(FileName.view())) return;  // shows 0, writes nothing
+  // The shared file table keeps 80 characters of a name; a cut name could
+  // be another file, which must not be written.
+  if (FileName.length() > 80) {
+    DefError("OpenFile", "File Name Too Long: " + FileName);
+    return;
+  }
   FD = static_cast<Integer>(OpenF(FileName.view()));
   if (FD == 0) return;
   Value = ReadNum(FileRes[static_cast<std::size_t>(FD)].F, FileP, DType);

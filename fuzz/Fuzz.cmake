@@ -1,7 +1,10 @@
 # The libFuzzer targets (VX_FUZZ, clang only) and the entry sources that the
 # replay test (tests/fuzz) builds in the normal test build.
 option(VX_FUZZ "Build the libFuzzer targets (needs clang++)" OFF)
-set(VX_FUZZ_BUDGET 100000 CACHE STRING "Statements a fuzzed run may execute")
+# Statements one fuzzed run may execute (-DVX_FUZZ_BUDGET=N to change).
+if(NOT DEFINED VX_FUZZ_BUDGET)
+  set(VX_FUZZ_BUDGET 10000)
+endif()
 
 set(VX_FUZZ_TARGETS definition pcx rl4 config events drivemap dospath vxdef dialogs shelldata)
 file(GLOB VX_FUZZ_ENTRY_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*.cpp)

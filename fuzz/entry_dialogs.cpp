@@ -2,7 +2,9 @@
 // (CreateRESFile) and shown in the viewer on the headless screen.
 //
 // Input: the first line is what a script passes (an extension, optionally
-// ';' and a topic); the rest is the dialog file FUZZ.<extension>.
+// ';' and a topic), after a '+' when the viewer is to show it too (the
+// viewer saves and restores the whole screen, which is slow); the rest is
+// the dialog file FUZZ.<extension>.
 #include <string>
 
 #include "engine/dialogs.h"
@@ -14,7 +16,9 @@
 namespace vxfuzz {
 
 int FuzzDialogs(const std::uint8_t* data, std::size_t size) {
-  const std::string_view text = AsText(data, size);
+  std::string_view text = AsText(data, size);
+  const bool view = !text.empty() && text[0] == '+';
+  if (view) text.remove_prefix(1);
   const std::size_t nl = text.find('\n');
   const std::string_view fn = text.substr(0, nl == std::string_view::npos ? text.size() : nl);
   const std::string_view body = nl == std::string_view::npos ? "" : text.substr(nl + 1);
@@ -29,10 +33,12 @@ int FuzzDialogs(const std::uint8_t* data, std::size_t size) {
   const String res = vxrun::CreateRESFile(fn);
   std::vector<std::string> lines;
   if (!res.empty()) vxrun::ReadTextLines(res.view(), 80, lines);
-  std::string error;
-  platform::kit::LoadEventScript("key PGDN\nkey DOWN\nkey END\nkey UP\nkey ESC\nkey ENTER\n",
-                                 BaseDir(), error);
-  vxrun::ShowDialog(fn);
+  if (view) {
+    std::string error;
+    platform::kit::LoadEventScript("key PGDN\nkey DOWN\nkey END\nkey UP\nkey ESC\nkey ENTER\n",
+                                   BaseDir(), error);
+    vxrun::ShowDialog(fn);
+  }
   StopGraphics();
   return 0;
 }

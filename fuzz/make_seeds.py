@@ -118,6 +118,7 @@ def main():
     lines = ['^T"INTRO"', "Welcome to the game.", "Second line", '^T"MORE"', "More text"]
     dialog = b"\r\n".join(enc(l) for l in lines) + b"\r\n"
     put("dialogs", "topic.txt", b"HLP;INTRO\n" + dialog)
+    put("dialogs", "viewed.txt", b"+HLP;MORE\n" + dialog)
     put("dialogs", "whole.txt", b"HLP\n" + dialog + b"\x1a" + b"after the end")
     put("dialogs", "missing.txt", b"DOC;NOSUCH\n" + dialog[:7])
 

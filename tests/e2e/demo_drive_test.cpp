@@ -53,9 +53,10 @@ TEST_F(DemoDefinitionsTest, TheGameAwayFromItsNormalDirectoryIsFoundAndEdited) {
   // Dungeon Quill expects \GAMES\QUILL; the drive has it in
   // C:\GAMES\MORE\DQUILL. It is the first title of the list.
   ASSERT_FALSE(fs::exists(C("GAMES/QUILL")));
-  const RunResult r = Vx({"key ENTER\nwait 300\n"
-                          "click 264 120\nwait 300\n"  // hit points + 5
-                          "key ALT+D\nwait 300\nkey ALT+X\n"});
+  const RunResult r =
+      Vx({"key ENTER\nwait 300\n"
+          "click 264 120\nwait 300\n"  // hit points + 5
+          "key ALT+D\nwait 300\nkey ALT+X\n"});
   ASSERT_EQ(r.code, 0) << r.err;
   const std::string save = ReadFile(C("GAMES/MORE/DQUILL/HERO.SAV"));
   ASSERT_GE(save.size(), 2u);
@@ -80,9 +81,8 @@ TEST_F(DemoDefinitionsTest, TheDriveHoldsWhatTheMenuAndTheLauncherNeed) {
   EXPECT_TRUE(fs::exists(C("GAMES/SCORES.BAT")));
   // A second preparation keeps what was played; --reset gives it back.
   WriteFile(C("GAMES/ORBIT/ORBIT.CFG"), "played");
-  const std::string make =
-      Quote(VX_SOURCE_DIR "/scripts/make-demo.sh") + " " + Quote(VX_BINARY_DIR) + " " +
-      Quote(drive.string());
+  const std::string make = Quote(VX_SOURCE_DIR "/scripts/make-demo.sh") + " " +
+                           Quote(VX_BINARY_DIR) + " " + Quote(drive.string());
   ASSERT_EQ(Shell(make, tmp).code, 0);
   EXPECT_EQ(ReadFile(C("GAMES/ORBIT/ORBIT.CFG")), "played");
   ASSERT_EQ(Shell(make + " --reset", tmp).code, 0);

@@ -22,9 +22,8 @@ class DemoInstallTest : public ::testing::Test {
 
 TEST_F(DemoInstallTest, TheInstalledProgramsRunANewVorlixDirectory) {
   const fs::path prefix = tmp / "prefix", bin = prefix / "bin";
-  RunResult r = Shell("cmake --install " + Quote(VX_BINARY_DIR) + " --prefix " +
-                          Quote(prefix.string()),
-                      tmp);
+  RunResult r =
+      Shell("cmake --install " + Quote(VX_BINARY_DIR) + " --prefix " + Quote(prefix.string()), tmp);
   ASSERT_EQ(r.code, 0) << r.err;
   for (const char* p : {"vorlix", "vx", "vxdef", "vxdos", "vxassets", "vx-newdir"}) {
     EXPECT_EQ(::access((bin / p).c_str(), X_OK), 0) << p;

@@ -206,6 +206,36 @@ TEST_F(FieldTest, ValuesComeFromTheFileAndGoBackWhenReleased) {
   EXPECT_FALSE(vxconst::EXIST("NONE.DAT"));
 }
 
+TEST_F(FieldTest, ANameLongerThanTheFileTableHoldsIsRefused) {
+  std::string dir = "C:";
+  for (char d = 'A'; d <= 'I'; ++d) {
+    dir += "\\" + std::string(8, d);
+    ASSERT_EQ(platform::dos::MkDir(dir), platform::dos::kOk);
+  }
+  const std::string file = dir + "\\G.DAT";
+  ASSERT_EQ(platform::dos::WriteFile(file, "\x07", 1), platform::dos::kOk);
+  SysDir = dir + "\\";
+  auto* f = new FieldType;
+  LoadBlock(*f, T_FIELD, Tokens().cmd(cmd::NAME).s("(\"G.DAT\",0,3)").end());
+  f->Show();
+  EXPECT_FALSE(f->FileOpen);
+  EXPECT_EQ(LastError().substr(0, 19), "File Name Too Long:");
+  f->Value = 9;
+  delete f;
+  std::vector<Byte> data;
+  ASSERT_EQ(platform::dos::ReadFile(file, data), platform::dos::kOk);
+  EXPECT_EQ(data, std::vector<Byte>{7});
+}
+
+TEST_F(FieldTest, AnUnboundValueStaysInTheWidget) {
+  SetNum(0, 1234);
+  FieldType f;
+  LoadBlock(f, T_LIST, Tokens().cmd(cmd::ASSIGN).s("(5,\"five\")").end());
+  f.Show();
+  EXPECT_EQ(f.Value, 5);  // the only entry, with a beep
+  EXPECT_EQ(GetNum(0), 1234);
+}
+
 TEST_F(FieldTest, ListLabelsShowForTheirValueTheLastMatchWinning) {
   FieldType f;
   f.AddSub(1, "first");

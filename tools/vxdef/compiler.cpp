@@ -1,6 +1,8 @@
 #include "tools/vxdef/compiler.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <set>
 
 #include "engine/commands.h"
@@ -328,7 +330,14 @@ class Compiler {
       Longint f = 0;
       for (const auto& [w, pos] : s.flags) {
         if (!w.empty() && std::isdigit(static_cast<unsigned char>(w[0]))) {
-          f |= static_cast<Longint>(std::stoll(w, nullptr, 0));
+          // strtoll, not stoll: a number too long for 64 bits is an error
+          // in the source, not an exception out of the compiler.
+          errno = 0;
+          const long long n = std::strtoll(w.c_str(), nullptr, 0);
+          if (errno == ERANGE)
+            diag_.Error(pos, "the flag number '" + w + "' is too large");
+          else
+            f |= static_cast<Longint>(n);
         } else if (auto it = kFlagNames.find(w); it != kFlagNames.end()) {
           f |= it->second;
         } else {
