@@ -7,6 +7,7 @@
 #include "engine/errors.h"
 #include "engine/program.h"
 #include "engine/run.h"
+#include "engine/statements.h"
 #include "engine/tokens.h"
 #include "engine/vars.h"
 
@@ -407,6 +408,9 @@ String GetStr() {
 }
 
 int GetP() {
+#ifdef VX_FUZZ_BUDGET
+  if (FuzzBudgetSpent()) return 0;  // lists count too: one can be 65000 items long
+#endif
   int result = 0;
   String s;
   Longint n = 0;
