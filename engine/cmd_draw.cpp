@@ -117,48 +117,60 @@ void DoLine(int) {
   kit::LineTo(c.x2, c.y2);
 }
 
-void DoSetPixel(int) {
+namespace {
+// SETPIXEL and GETPIXEL: the point, with the cursor kept off the pixels
+// around it.
+struct PixelArgs {
+  Integer x, y;
+};
+PixelArgs ReadPixel() {
   Args a;
   const Integer x = IntArg(a);
   const Integer y = IntArg(a);
   a.End();
-  Protect p(static_cast<Integer>(x - 1), static_cast<Integer>(y - 1), static_cast<Integer>(x + 1),
-            static_cast<Integer>(y + 1));
-  kit::SetPixel(x, y, CurrentColor);
+  return {x, y};
+}
+Protect AroundPixel(const PixelArgs& p) {
+  return Protect(static_cast<Integer>(p.x - 1), static_cast<Integer>(p.y - 1),
+                 static_cast<Integer>(p.x + 1), static_cast<Integer>(p.y + 1));
+}
+}  // namespace
+
+void DoSetPixel(int) {
+  const PixelArgs at = ReadPixel();
+  const Protect p = AroundPixel(at);
+  kit::SetPixel(at.x, at.y, CurrentColor);
 }
 
 void DoGetPixel(int) {
-  Args a;
-  const Integer x = IntArg(a);
-  const Integer y = IntArg(a);
-  a.End();
+  const PixelArgs at = ReadPixel();
   Integer v;
   {
-    Protect p(static_cast<Integer>(x - 1), static_cast<Integer>(y - 1), static_cast<Integer>(x + 1),
-              static_cast<Integer>(y + 1));
-    v = kit::GetPixel(x, y);
+    const Protect p = AroundPixel(at);
+    v = kit::GetPixel(at.x, at.y);
   }
   ReturnNum(v);
 }
 
-void DoRectangle(int) {
+namespace {
+// RECTANGLE and BAR: the outline or the whole rectangle in CurrentColor.
+void CurrentColorRect(void (*draw)(const kit::rect&)) {
   Args a;
   const Corners c = RectArgs(a);
   Protect p(c.x1, c.y1, c.x2, c.y2);
   kit::rect r;
   kit::SetRect(r, c.x1, c.y1, c.x2, c.y2);
   kit::PenColor(CurrentColor);
-  kit::FrameRect(r);
+  draw(r);
+}
+}  // namespace
+
+void DoRectangle(int) {
+  CurrentColorRect(kit::FrameRect);
 }
 
 void DoBar(int) {
-  Args a;
-  const Corners c = RectArgs(a);
-  Protect p(c.x1, c.y1, c.x2, c.y2);
-  kit::rect r;
-  kit::SetRect(r, c.x1, c.y1, c.x2, c.y2);
-  kit::PenColor(CurrentColor);
-  kit::PaintRect(r);
+  CurrentColorRect(kit::PaintRect);
 }
 
 void DoHalfBright(int) {

@@ -10,6 +10,7 @@
 #include "engine/errors.h"
 #include "engine/program.h"
 #include "engine/run.h"
+#include "engine/statements.h"
 #include "engine/tokens.h"
 #include "engine/vars.h"
 #include "platform/settings.h"
@@ -54,8 +55,91 @@ int Nesting = 0;
 // of them does not report its group as unbalanced as well.
 bool Abandoned = false;
 
+// ---- Decoded expressions --------------------------------------------------
+//
+// An expression made only of numbers, operators, parentheses and variable
+// prefixes is evaluated the same way every time its position is reached: its
+// shape depends on the bytes alone, never on values. Its first evaluation
+// records the steps it takes, in order, and where the reader ends; later
+// visits replay them. Anything that reads more of the program on its own
+// (a command or script call), reports an error or stops the run is not kept.
+
+struct Step {
+  enum Kind : Byte { Const, Neg, Not, Num, LNum, Arith } kind;
+  Byte op = 0;
+  Longint value = 0;
+};
+
+struct Compiled {
+  Word end = 0;      // PC after the expression
+  int maxParen = 0;  // deepest parentheses
+  std::vector<Step> steps;
+};
+
+constexpr std::size_t kMaxSteps = 64;
+constexpr int kMaxStack = 32;
+
+struct Recorder {
+  std::vector<Step> steps;
+  bool spoiled = false;
+  int depth = 0, maxDepth = 0;  // values the steps hold at once
+  int paren = 0, maxParen = 0;
+};
+Recorder* Rec = nullptr;
+
+std::vector<int> CompiledAt;  // position -> index in Expressions, -1 none
+std::vector<Compiled> Expressions;
+
+bool ExprCacheOn() {
+  static const bool on = platform::Setting("VX_NOCACHE") != "1";
+  return on;
+}
+
+void Spoil() {
+  if (Rec) Rec->spoiled = true;
+}
+
+void Emit(Step::Kind kind, Byte op = 0, Longint value = 0) {
+  if (!Rec) return;
+  Rec->steps.push_back(Step{kind, op, value});
+  if (kind == Step::Const) Rec->maxDepth = std::max(Rec->maxDepth, ++Rec->depth);
+  if (kind == Step::Arith) --Rec->depth;
+}
+
+void arith(Byte o, Longint& R, Longint H);
+
+Longint Replay(const Compiled& c) {
+  Longint stack[kMaxStack];
+  int sp = 0;
+  for (const Step& st : c.steps) {
+    switch (st.kind) {
+      case Step::Const:
+        stack[sp++] = st.value;
+        break;
+      case Step::Neg:
+        stack[sp - 1] = wrap::Neg(stack[sp - 1]);
+        break;
+      case Step::Not:
+        stack[sp - 1] = stack[sp - 1] == 0;
+        break;
+      case Step::Num:
+        stack[sp - 1] = GetNum(stack[sp - 1]);
+        break;
+      case Step::LNum:
+        stack[sp - 1] = GetLNum(stack[sp - 1]);
+        break;
+      case Step::Arith:
+        --sp;
+        arith(st.op, stack[sp - 1], stack[sp]);
+        break;
+    }
+  }
+  return stack[0];
+}
+
 bool TooDeep(std::string_view where) {
   if (Nesting < kMaxNesting) return false;
+  Spoil();
   if (!Abandoned) DefError(where, "Expression Nested Too Deeply");
   Abandoned = true;
   return true;
@@ -275,12 +359,14 @@ void level1(Longint& R);
 void primitive(Longint& R) {
   switch (ETT) {
     case kCommandCall:
+      Spoil();
       HandleCommand(GetLabel());
       R = RNum;
       if (PeekByte() == tok::Comma) GetByte();
       ELC = false;
       break;
     case kScriptCall:
+      Spoil();
       HandleIdentifier(GetLabel());
       R = RNum;
       if (PeekByte() == tok::Comma) GetByte();
@@ -288,8 +374,10 @@ void primitive(Longint& R) {
       break;
     case kNumber:
       R = FT.value;
+      Emit(Step::Const, 0, R);
       break;
     default:
+      Spoil();
       // The code shown is that of the offending byte.
       DefError("PRIMITIVE", "Invalid Token Type >" + TokenTextOf(FT) + "< (" + vxconst::Stri(ET) +
                                 ") Token Type:" + vxconst::Stri(ETT));
@@ -302,10 +390,13 @@ void level7(Longint& R) {
   if (ET == tok::Open && ETT == kOperator) {
     if (TooDeep("Level7")) return;
     ++Nesting;
+    if (Rec) Rec->maxParen = std::max(Rec->maxParen, ++Rec->paren);
     getEXPtoken();
     level1(R);
+    if (ET != tok::Close) Spoil();
     if (ET != tok::Close && !Abandoned) DefError("Level7", "Unbalanced Parentheses!");
     getEXPtoken();
+    if (Rec) --Rec->paren;
     --Nesting;
   } else {
     primitive(R);
@@ -320,6 +411,7 @@ void level6(Longint& R) {
   }
   level7(R);
   unary(sign, R);
+  if (sign == tok::OpSub) Emit(Step::Neg);
 }
 
 void level5(Longint& R) {
@@ -332,6 +424,9 @@ void level5(Longint& R) {
   if (prefix == tok::OpNot) R = R == 0;
   if (prefix == tok::GlobalNum) R = GetNum(R);
   if (prefix == tok::LocalNum) R = GetLNum(R);
+  if (prefix == tok::OpNot) Emit(Step::Not);
+  if (prefix == tok::GlobalNum) Emit(Step::Num);
+  if (prefix == tok::LocalNum) Emit(Step::LNum);
 }
 
 void level4(Longint& R) {
@@ -342,6 +437,7 @@ void level4(Longint& R) {
     Longint H = 0;
     level5(H);
     arith(op, R, H);
+    Emit(Step::Arith, op);
   }
 }
 
@@ -353,6 +449,7 @@ void level3(Longint& R) {
     Longint H = 0;
     level4(H);
     arith(op, R, H);
+    Emit(Step::Arith, op);
   }
 }
 
@@ -364,6 +461,7 @@ void level2(Longint& R) {
     Longint H = 0;
     level3(H);
     arith(op, R, H);
+    Emit(Step::Arith, op);
   }
 }
 
@@ -375,11 +473,28 @@ void level1(Longint& R) {
     Longint H = 0;
     level2(H);
     arith(op, R, H);
+    Emit(Step::Arith, op);
   }
 }
 
 void get_exp(Longint& R) {
   if (TooDeep("GetExp")) return;
+  const Word start = PC;
+  const bool cache = ExprCacheOn() && PC <= MaxFileSize;
+  if (cache && !CompiledAt.empty() && CompiledAt[start] >= 0) {
+    const Compiled& c = Expressions[static_cast<std::size_t>(CompiledAt[start])];
+    // Replayed only where its parentheses could not reach the nesting limit.
+    if (Nesting + c.maxParen + 2 < kMaxNesting) {
+      R = Replay(c);
+      PC = c.end;
+      if (Nesting == 0) Abandoned = false;
+      return;
+    }
+  }
+  Recorder rec;
+  Recorder* const outer = Rec;
+  const bool quitBefore = QuitDef;
+  Rec = cache ? &rec : nullptr;
   ++Nesting;
   const TokenText saveFT = FT;
   const Byte saveET = ET, saveETT = ETT, saveEBC = EBC;
@@ -388,6 +503,14 @@ void get_exp(Longint& R) {
   getEXPtoken();
   level1(R);
   BackByte();
+  Rec = outer;
+  if (cache && !rec.spoiled && !quitBefore && !QuitDef && PC < MaxFileSize - 1 &&
+      !rec.steps.empty() && rec.steps.size() <= kMaxSteps && rec.maxDepth <= kMaxStack &&
+      rec.depth == 1) {
+    if (CompiledAt.empty()) CompiledAt.assign(MaxFileSize + 1, -1);
+    CompiledAt[start] = static_cast<int>(Expressions.size());
+    Expressions.push_back(Compiled{PC, rec.maxParen, std::move(rec.steps)});
+  }
   FT = saveFT;
   ET = saveET;
   ETT = saveETT;
@@ -413,6 +536,8 @@ Longint PeekLabel() {
 
 void ForgetDecodedNumbers() {
   if (!DecodedNumbers.empty()) std::fill(DecodedNumbers.begin(), DecodedNumbers.end(), Decoded{});
+  if (!CompiledAt.empty()) std::fill(CompiledAt.begin(), CompiledAt.end(), -1);
+  Expressions.clear();
 }
 
 Longint GetExp() {
@@ -486,6 +611,9 @@ String GetStr() {
 }
 
 int GetP() {
+#ifdef VX_FUZZ_BUDGET
+  if (FuzzBudgetSpent()) return 0;  // lists count too: one can be 65000 items long
+#endif
   int result = 0;
   String s;
   Longint n = 0;
