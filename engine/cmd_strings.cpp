@@ -53,14 +53,15 @@ void DoConCat(int) {
   ReturnStr(s);
 }
 
-// COPY(text, index, count). An index below 1 counts as 1, one beyond the
-// text gives the empty text, a negative count counts as 0 and a count past
-// the end gives the rest.
+// COPY(text, index, count). Index and count are 16-bit signed numbers (a
+// larger argument keeps its low 16 bits, so 65538 is 2). An index below 1
+// counts as 1, one beyond the text gives the empty text, a negative count
+// counts as 0 and a count past the end gives the rest.
 void DoCopy(int) {
   Args a;
   const String s = a.Str();
-  int index = ClampPos(a.Num());
-  int count = ClampPos(a.Num());
+  int index = ClampPos(static_cast<Integer>(a.Num()));
+  int count = ClampPos(static_cast<Integer>(a.Num()));
   a.End();
   if (index < 1) index = 1;
   if (count < 0) count = 0;

@@ -150,7 +150,7 @@ void DoHelp(int) {
   // Before the first row there is no slot to put a help button in.
   if (FieldCount < 1 || FieldCount > FreeFieldRow) return;
   String rest = name;
-  const String dialog = vxconst::GetSemiString(rest, ';');
+  const String dialog = vxconst::Strip(vxconst::GetSemiString(rest, ';').view());
   if (!vxconst::EXIST("DEF\\" + RES.str() + "." + dialog.str())) return;
   if (!placed) {
     if (FieldCount == FreeFieldRow) {
@@ -203,7 +203,9 @@ void DoFieldStart(int) {
   a.End();
 }
 
-void DoPageExit(int) { PageExit = static_cast<Word>(GetLabel()); }
+void DoPageExit(int) {
+  PageExit = static_cast<Word>(GetLabel());
+}
 
 void DoFreeField(int selector) {
   Args a;

@@ -281,8 +281,11 @@ class Viewer {
       if (vxbutton::GetEvent(false, E)) {
         Quit = D->Handle(E);
         if (Scroller) {
-          if (Up->Handle(E)) DoUp();
-          if (Dn->Handle(E)) DoDown();
+          // The cursor keys scroll on their key-down below; the arrows'
+          // hot keys only show the press, or one key would scroll twice.
+          const bool key = E.eventType == kit::evntKEYUP;
+          if (Up->Handle(E) && !key) DoUp();
+          if (Dn->Handle(E) && !key) DoDown();
         }
         if (E.eventType == kit::evntPRESS && kit::XYInRect(E.eventX, E.eventY, SliderR)) {
           ReadMouse();
@@ -310,8 +313,12 @@ class Viewer {
 
   void KeyDown(Byte scan) {
     switch (scan) {
-      case 72: DoUp(); break;
-      case 80: DoDown(); break;
+      case 72:
+        DoUp();
+        break;
+      case 80:
+        DoDown();
+        break;
       case 73:
         Line = std::max<Integer>(static_cast<Integer>(Line - 10), 0);
         Show(Line);
@@ -328,7 +335,8 @@ class Viewer {
         Line = LLine;
         Show(Line);
         break;
-      default: break;
+      default:
+        break;
     }
   }
 
@@ -395,7 +403,8 @@ bool ReadTextLines(std::string_view path, int width, std::vector<std::string>& l
   }
   if (open) {
     if (!cur.empty() && cur.back() == '\r') cur.pop_back();
-    if (!cur.empty() || lines.empty()) lines.push_back(cur.substr(0, static_cast<std::size_t>(width)));
+    if (!cur.empty() || lines.empty())
+      lines.push_back(cur.substr(0, static_cast<std::size_t>(width)));
   }
   return true;
 }

@@ -2,6 +2,9 @@
 // texts as terms joined by '+', and the argument readers of the commands.
 #include "engine/expr.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "common/text.h"
 #include "engine/commands.h"
 #include "engine/errors.h"
@@ -10,6 +13,7 @@
 #include "engine/statements.h"
 #include "engine/tokens.h"
 #include "engine/vars.h"
+#include "platform/settings.h"
 
 namespace vxrun {
 
@@ -24,9 +28,20 @@ namespace {
 // The numeric token state. It is global, and saved around every nested
 // expression, because command and script calls inside an expression read
 // expressions of their own.
-Byte ET = 0;          // current token byte
-Byte ETT = 0;         // 0 none (end passed), 1 operator, 2 script call, 3 number, 4 command
-String FT;            // digits of a number token; ")" once the end was reached
+Byte ET = 0;   // current token byte
+Byte ETT = 0;  // 0 none (end passed), 1 operator, 2 script call, 3 number, 4 command
+// The text of the current token, FT: the digits of a number, ")" once the
+// end was reached, otherwise empty. A number's value is decoded as its
+// digits are read; the text itself is only ever shown in an error, so it is
+// kept as where its digits stand in the store.
+struct TokenText {
+  Byte kind = 0;    // kEmpty, kDigits or kEnd
+  Word start = 0;   // position of the first digit
+  Word length = 0;  // digits kept (a text holds at most 255)
+  Longint value = 0;
+};
+constexpr Byte kEmpty = 0, kDigits = 1, kEnd = 2;
+TokenText FT;
 Byte EBC = 0;         // open parentheses
 Boolean ELC = false;  // the end of the expression has been passed
 
@@ -40,8 +55,91 @@ int Nesting = 0;
 // of them does not report its group as unbalanced as well.
 bool Abandoned = false;
 
+// ---- Decoded expressions --------------------------------------------------
+//
+// An expression made only of numbers, operators, parentheses and variable
+// prefixes is evaluated the same way every time its position is reached: its
+// shape depends on the bytes alone, never on values. Its first evaluation
+// records the steps it takes, in order, and where the reader ends; later
+// visits replay them. Anything that reads more of the program on its own
+// (a command or script call), reports an error or stops the run is not kept.
+
+struct Step {
+  enum Kind : Byte { Const, Neg, Not, Num, LNum, Arith } kind;
+  Byte op = 0;
+  Longint value = 0;
+};
+
+struct Compiled {
+  Word end = 0;      // PC after the expression
+  int maxParen = 0;  // deepest parentheses
+  std::vector<Step> steps;
+};
+
+constexpr std::size_t kMaxSteps = 64;
+constexpr int kMaxStack = 32;
+
+struct Recorder {
+  std::vector<Step> steps;
+  bool spoiled = false;
+  int depth = 0, maxDepth = 0;  // values the steps hold at once
+  int paren = 0, maxParen = 0;
+};
+Recorder* Rec = nullptr;
+
+std::vector<int> CompiledAt;  // position -> index in Expressions, -1 none
+std::vector<Compiled> Expressions;
+
+bool ExprCacheOn() {
+  static const bool on = platform::Setting("VX_NOCACHE") != "1";
+  return on;
+}
+
+void Spoil() {
+  if (Rec) Rec->spoiled = true;
+}
+
+void Emit(Step::Kind kind, Byte op = 0, Longint value = 0) {
+  if (!Rec) return;
+  Rec->steps.push_back(Step{kind, op, value});
+  if (kind == Step::Const) Rec->maxDepth = std::max(Rec->maxDepth, ++Rec->depth);
+  if (kind == Step::Arith) --Rec->depth;
+}
+
+void arith(Byte o, Longint& R, Longint H);
+
+Longint Replay(const Compiled& c) {
+  Longint stack[kMaxStack];
+  int sp = 0;
+  for (const Step& st : c.steps) {
+    switch (st.kind) {
+      case Step::Const:
+        stack[sp++] = st.value;
+        break;
+      case Step::Neg:
+        stack[sp - 1] = wrap::Neg(stack[sp - 1]);
+        break;
+      case Step::Not:
+        stack[sp - 1] = stack[sp - 1] == 0;
+        break;
+      case Step::Num:
+        stack[sp - 1] = GetNum(stack[sp - 1]);
+        break;
+      case Step::LNum:
+        stack[sp - 1] = GetLNum(stack[sp - 1]);
+        break;
+      case Step::Arith:
+        --sp;
+        arith(st.op, stack[sp - 1], stack[sp]);
+        break;
+    }
+  }
+  return stack[0];
+}
+
 bool TooDeep(std::string_view where) {
   if (Nesting < kMaxNesting) return false;
+  Spoil();
   if (!Abandoned) DefError(where, "Expression Nested Too Deeply");
   Abandoned = true;
   return true;
@@ -51,16 +149,76 @@ bool IsDigit(Byte b) {
   return b >= '0' && b <= '9';
 }
 
+// Reads a number token whose first digit `first` was just read: the value
+// the text of its (at most 255) characters has, 0 when that is no number or
+// too large. A digit at the very end of the store reads as the end byte.
+// What the reader decoded at a position: a number's value and where it
+// ends (end 0: not decoded yet). Valid while the store stays as it is.
+struct Decoded {
+  Word end = 0;
+  Word length = 0;
+  Longint value = 0;
+};
+std::vector<Decoded> DecodedNumbers;
+
+bool NumberCacheOn() {
+  static const bool on = platform::Setting("VX_NOCACHE") != "1";
+  return on;
+}
+
+void ReadDigits(Byte first) {
+  FT.kind = kDigits;
+  FT.start = static_cast<Word>(PC - 1);
+  const bool cache = NumberCacheOn();
+  if (cache) {
+    if (DecodedNumbers.empty()) DecodedNumbers.resize(MaxFileSize + 1);
+    const Decoded& d = DecodedNumbers[FT.start];
+    if (d.end != 0) {
+      PC = d.end;
+      FT.length = d.length;
+      FT.value = d.value;
+      return;
+    }
+  }
+  std::int64_t v = first - '0';
+  bool valid = true;
+  int count = 1;
+  while (IsDigit(PeekByte())) {
+    const Byte b = GetByte();
+    if (count == 255) continue;
+    ++count;
+    if (!IsDigit(b)) valid = false;
+    if (valid) {
+      v = v * 10 + (b - '0');
+      if (v > 0x7FFFFFFF) valid = false;
+    }
+  }
+  FT.length = static_cast<Word>(count);
+  FT.value = valid ? static_cast<Longint>(v) : 0;
+  // A number that ran into the end of the store stopped the run: not kept.
+  if (cache && PC < MaxFileSize) DecodedNumbers[FT.start] = Decoded{PC, FT.length, FT.value};
+}
+
+String TokenTextOf(const TokenText& t) {
+  String s;
+  if (t.kind == kEnd) s = ")";
+  if (t.kind == kDigits)
+    for (int k = 0; k < t.length; ++k) {
+      const int pos = t.start + k;
+      s += static_cast<char>(pos < MaxFileSize ? (*PROG)[static_cast<std::size_t>(pos)]
+                                               : tok::EndOfProgram);
+    }
+  return s;
+}
+
 void getEXPtoken() {
   ET = GetByte();
   ETT = kOperator;
-  FT = "";
+  FT.kind = kEmpty;
   if (ET == tok::Command) ETT = kCommandCall;
   if (ET == tok::Identifier) ETT = kScriptCall;
   if (IsDigit(ET)) {
-    FT = "";
-    FT += static_cast<char>(ET);
-    while (IsDigit(PeekByte())) FT += GetChar();
+    ReadDigits(ET);
     ETT = kNumber;
   }
   if (ELC) {
@@ -82,7 +240,7 @@ void getEXPtoken() {
     // A 17 stays unread; a ',', '~' or unmatched ')' stays consumed.
     if (ET != tok::Comma) BackByte();
     ELC = true;
-    FT = ")";
+    FT.kind = kEnd;
     ET = tok::Close;
     ETT = kOperator;
   }
@@ -201,23 +359,27 @@ void level1(Longint& R);
 void primitive(Longint& R) {
   switch (ETT) {
     case kCommandCall:
+      Spoil();
       HandleCommand(GetLabel());
       R = RNum;
       if (PeekByte() == tok::Comma) GetByte();
       ELC = false;
       break;
     case kScriptCall:
+      Spoil();
       HandleIdentifier(GetLabel());
       R = RNum;
       if (PeekByte() == tok::Comma) GetByte();
       ELC = false;
       break;
     case kNumber:
-      R = vxconst::Value(FT.view());
+      R = FT.value;
+      Emit(Step::Const, 0, R);
       break;
     default:
+      Spoil();
       // The code shown is that of the offending byte.
-      DefError("PRIMITIVE", "Invalid Token Type >" + FT + "< (" + vxconst::Stri(ET) +
+      DefError("PRIMITIVE", "Invalid Token Type >" + TokenTextOf(FT) + "< (" + vxconst::Stri(ET) +
                                 ") Token Type:" + vxconst::Stri(ETT));
       return;
   }
@@ -228,10 +390,13 @@ void level7(Longint& R) {
   if (ET == tok::Open && ETT == kOperator) {
     if (TooDeep("Level7")) return;
     ++Nesting;
+    if (Rec) Rec->maxParen = std::max(Rec->maxParen, ++Rec->paren);
     getEXPtoken();
     level1(R);
+    if (ET != tok::Close) Spoil();
     if (ET != tok::Close && !Abandoned) DefError("Level7", "Unbalanced Parentheses!");
     getEXPtoken();
+    if (Rec) --Rec->paren;
     --Nesting;
   } else {
     primitive(R);
@@ -246,6 +411,7 @@ void level6(Longint& R) {
   }
   level7(R);
   unary(sign, R);
+  if (sign == tok::OpSub) Emit(Step::Neg);
 }
 
 void level5(Longint& R) {
@@ -258,6 +424,9 @@ void level5(Longint& R) {
   if (prefix == tok::OpNot) R = R == 0;
   if (prefix == tok::GlobalNum) R = GetNum(R);
   if (prefix == tok::LocalNum) R = GetLNum(R);
+  if (prefix == tok::OpNot) Emit(Step::Not);
+  if (prefix == tok::GlobalNum) Emit(Step::Num);
+  if (prefix == tok::LocalNum) Emit(Step::LNum);
 }
 
 void level4(Longint& R) {
@@ -268,6 +437,7 @@ void level4(Longint& R) {
     Longint H = 0;
     level5(H);
     arith(op, R, H);
+    Emit(Step::Arith, op);
   }
 }
 
@@ -279,6 +449,7 @@ void level3(Longint& R) {
     Longint H = 0;
     level4(H);
     arith(op, R, H);
+    Emit(Step::Arith, op);
   }
 }
 
@@ -290,6 +461,7 @@ void level2(Longint& R) {
     Longint H = 0;
     level3(H);
     arith(op, R, H);
+    Emit(Step::Arith, op);
   }
 }
 
@@ -301,19 +473,44 @@ void level1(Longint& R) {
     Longint H = 0;
     level2(H);
     arith(op, R, H);
+    Emit(Step::Arith, op);
   }
 }
 
 void get_exp(Longint& R) {
   if (TooDeep("GetExp")) return;
+  const Word start = PC;
+  const bool cache = ExprCacheOn() && PC <= MaxFileSize;
+  if (cache && !CompiledAt.empty() && CompiledAt[start] >= 0) {
+    const Compiled& c = Expressions[static_cast<std::size_t>(CompiledAt[start])];
+    // Replayed only where its parentheses could not reach the nesting limit.
+    if (Nesting + c.maxParen + 2 < kMaxNesting) {
+      R = Replay(c);
+      PC = c.end;
+      if (Nesting == 0) Abandoned = false;
+      return;
+    }
+  }
+  Recorder rec;
+  Recorder* const outer = Rec;
+  const bool quitBefore = QuitDef;
+  Rec = cache ? &rec : nullptr;
   ++Nesting;
-  const String saveFT = FT;
+  const TokenText saveFT = FT;
   const Byte saveET = ET, saveETT = ETT, saveEBC = EBC;
   const Boolean saveELC = ELC;
   SetUpEXP();
   getEXPtoken();
   level1(R);
   BackByte();
+  Rec = outer;
+  if (cache && !rec.spoiled && !quitBefore && !QuitDef && PC < MaxFileSize - 1 &&
+      !rec.steps.empty() && rec.steps.size() <= kMaxSteps && rec.maxDepth <= kMaxStack &&
+      rec.depth == 1) {
+    if (CompiledAt.empty()) CompiledAt.assign(MaxFileSize + 1, -1);
+    CompiledAt[start] = static_cast<int>(Expressions.size());
+    Expressions.push_back(Compiled{PC, rec.maxParen, std::move(rec.steps)});
+  }
   FT = saveFT;
   ET = saveET;
   ETT = saveETT;
@@ -336,6 +533,12 @@ Longint PeekLabel() {
 }
 
 }  // namespace
+
+void ForgetDecodedNumbers() {
+  if (!DecodedNumbers.empty()) std::fill(DecodedNumbers.begin(), DecodedNumbers.end(), Decoded{});
+  if (!CompiledAt.empty()) std::fill(CompiledAt.begin(), CompiledAt.end(), -1);
+  Expressions.clear();
+}
 
 Longint GetExp() {
   Longint R = 0;

@@ -10,6 +10,7 @@
 #include "common/timer.h"
 #include "config/config.h"
 #include "engine/cmd_args.h"
+#include "engine/errors.h"
 #include "engine/gamefiles.h"
 #include "engine/pages.h"
 #include "engine/vxrun.h"
@@ -51,7 +52,7 @@ void FieldType::Init() {
   SubC = 0;
   EDisplay = EMinus = EPlus = 0;
   BPlus = BMinus = nullptr;
-  DType = T_VAR;
+  DType = T_NONE;
   ScreenX = FieldXOffSet;
   ScreenY = static_cast<Integer>(FieldYOffSet + (FieldCount - 1) * FieldSpace);
 }
@@ -83,12 +84,23 @@ namespace {
 // The default limits of a value type.
 void TypeRange(Longint type, Longint& lo, Longint& hi) {
   switch (type) {
-    case T_SINT: lo = -128, hi = 127; break;
-    case T_INT: lo = -32768, hi = 32767; break;
-    case T_LONG: lo = kLongLow, hi = kLongHigh; break;
-    case T_BYTE: lo = 0, hi = 255; break;
-    case T_WORD: lo = 0, hi = 65535; break;
-    default: break;  // no range of its own
+    case T_SINT:
+      lo = -128, hi = 127;
+      break;
+    case T_INT:
+      lo = -32768, hi = 32767;
+      break;
+    case T_LONG:
+      lo = kLongLow, hi = kLongHigh;
+      break;
+    case T_BYTE:
+      lo = 0, hi = 255;
+      break;
+    case T_WORD:
+      lo = 0, hi = 65535;
+      break;
+    default:
+      break;  // no range of its own
   }
 }
 
@@ -199,6 +211,12 @@ void FieldType::Load(Integer T, std::string_view S) {
 void FieldType::OpenFile() {
   if (FileName.empty() || FileOpen) return;
   if (!vxconst::EXIST(FileName.view())) return;  // shows 0, writes nothing
+  // The shared file table keeps 80 characters of a name; a cut name could
+  // be another file, which must not be written.
+  if (FileName.length() > 80) {
+    DefError("OpenFile", "File Name Too Long: " + FileName);
+    return;
+  }
   FD = static_cast<Integer>(OpenF(FileName.view()));
   if (FD == 0) return;
   Value = ReadNum(FileRes[static_cast<std::size_t>(FD)].F, FileP, DType);
@@ -216,7 +234,8 @@ void FieldType::FirstDrawField() {
   kit::SetRect(BlueRect, static_cast<Integer>(x + 49), static_cast<Integer>(y + 6),
                static_cast<Integer>(x + FieldSize - 10), static_cast<Integer>(y + 34));
   CX = static_cast<Integer>((BlueRect.Xmin + BlueRect.Xmax) / 2);
-  DrawPageText(static_cast<Integer>(x + FieldSize + 53), static_cast<Integer>(y + 24), Title.view());
+  DrawPageText(static_cast<Integer>(x + FieldSize + 53), static_cast<Integer>(y + 24),
+               Title.view());
   kit::PenColor(config::ColData.FIELDCOL);
   kit::PaintRect(BlueRect);
 }

@@ -16,6 +16,8 @@ constexpr Integer T_FIELD = 1;
 constexpr Integer T_LIST = 2;
 // A field whose value is a global number variable rather than a file value.
 constexpr Longint T_VAR = 255;
+// Neither NAME nor VAR has bound the value yet: it lives in the widget only.
+constexpr Longint T_NONE = -1;
 constexpr int MaxSubList = 1000;
 
 struct SubListR {
@@ -65,7 +67,7 @@ class FieldType {
   Integer CX = 0;
   Integer ScreenX = 0, ScreenY = 0;
   Integer FieldNum = 0;
-  Longint DType = T_VAR;
+  Longint DType = T_NONE;
   Longint FileP = 0;
   Longint OValue = 0;
   Longint Value = 0;
@@ -73,7 +75,7 @@ class FieldType {
   Longint Increment = 1;
   Word EDisplay = 0, EMinus = 0, EPlus = 0;
   Str80 Title;
-  Str80 FileName;
+  String FileName;  // longer than the file table's 80 characters: refused
   Integer FD = 0;
   Boolean FileOpen = false;
   Boolean First = true;
@@ -83,7 +85,8 @@ class FieldType {
   Integer FieldSize = 220;
 
  private:
-  // Runs an event procedure with the six locals set; returns its number result.
+  // The six locals an event procedure sees: Value, CurrentPage, FieldNum,
+  // OValue, Min, Max.
   void SetEventLocals() const;
   void StoreVar() const;
   void Clamp();

@@ -32,8 +32,7 @@ void RunProgram();
 void DoEnhance(std::string_view Name, std::string_view Title);
 
 // The page phase of a run, shown after the straight-line phase unless
-// UserQuit is set. Built with the pages; until then a run ends after its
-// straight-line phase.
+// UserQuit is set (engine/pagephase.cpp, engine/pages.h).
 void HandlePage();
 
 // Field layout and script text state reset by every run.

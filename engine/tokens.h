@@ -108,6 +108,16 @@ constexpr Byte ProcRefSeparator = WhiteSpace;
 //   the next token is read, so the argument after it is read from one byte back:
 //   an argument that follows a numeric command call should start with a
 //   one-byte token (for example a '(' group).
+// What vxdef writes for these cases (plain uses of the readers above):
+//   a script call in a numeric expression is '(' 2 digits '(' arguments ')': the
+//   re-read ')' closes that group and the expression goes on after it;
+//   a numeric command call that ends an argument is followed by two commas;
+//   a command operand in a later argument of a list (Pfirst is off there, so no
+//   '(' is taken) opens its own list with ',' instead of '(';
+//   a numeric argument that begins with '(' gets a '+' sign in front, so that a
+//   GetP with Pfirst set does not take the group's '(' for the list's;
+//   a variable (GetPV) as the first argument of a command in a text term gets a
+//   ',' in front (GetPV takes one byte, and the text reader took the '(').
 // Procedure label 1 is the preparation procedure that PLAY runs.
 constexpr int PrepareProcedure = 1;
 

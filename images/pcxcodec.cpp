@@ -85,6 +85,25 @@ bool ByteSource::Refill() {
 bool DecodeLine(ByteSource& src, Byte* line, int count) {
   int n = 0;
   while (n < count) {
+    // Straight from the buffer while a whole item (one or two bytes) is in it.
+    int avail = 0;
+    const Byte* p = src.Buffered(avail);
+    if (avail >= 2) {
+      int used = 0;
+      while (n < count && used + 1 < avail) {
+        const Byte b = p[used++];
+        if ((b & 0xC0) == 0xC0) {
+          const Byte v = p[used++];
+          const int run = std::min(b & 0x3F, count - n);
+          std::memset(line + n, v, static_cast<std::size_t>(run));
+          n += run;
+        } else {
+          line[n++] = b;
+        }
+      }
+      src.Advance(used);
+      continue;
+    }
     Byte b;
     if (!src.Next(b)) return false;
     if ((b & 0xC0) == 0xC0) {
@@ -101,22 +120,27 @@ bool DecodeLine(ByteSource& src, Byte* line, int count) {
 }
 
 void EncodePlaneRow(const Byte* data, int count, std::vector<Byte>& out) {
+  // At most two bytes per input byte: room is made once, the rest is cut.
+  const std::size_t start = out.size();
+  out.resize(start + 2 * static_cast<std::size_t>(std::max(count, 0)));
+  Byte* o = out.data() + start;
   int i = 0;
   while (i < count) {
     const Byte v = data[i];
     int run = 1;
     while (i + run < count && run < 63 && data[i + run] == v) ++run;
     if (run > 1) {
-      out.push_back(static_cast<Byte>(192 + run));
-      out.push_back(v);
+      *o++ = static_cast<Byte>(192 + run);
+      *o++ = v;
     } else if (v >= 192) {
-      out.push_back(193);
-      out.push_back(v);
+      *o++ = 193;
+      *o++ = v;
     } else {
-      out.push_back(v);
+      *o++ = v;
     }
     i += run;
   }
+  out.resize(static_cast<std::size_t>(o - out.data()));
 }
 
 std::vector<Byte> EncodePicture8(const Byte* pixels, int width, int height, const Byte* palette,

@@ -83,6 +83,12 @@ class ByteSource {
     return Refill() && (b = block_[pos_++], true);
   }
   bool failed() const { return failed_; }
+  // The bytes buffered now, without reading more; Advance(k) takes k of them.
+  const Byte* Buffered(int& n) const {
+    n = len_ - pos_;
+    return block_.data() + pos_;
+  }
+  void Advance(int k) { pos_ += k; }
 
  private:
   bool Refill();

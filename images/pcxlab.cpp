@@ -20,6 +20,11 @@ std::string_view PcxFileName(std::string_view name) {
 
 namespace {
 
+// Screen files are written in pieces of this many bytes (whole file blocks)
+// and read at once up to kReadAtOnce bytes.
+constexpr std::size_t kWriteChunk = 64 * kFileBlock;
+constexpr std::uint32_t kReadAtOnce = 4u << 20;
+
 // Closes the handle when the function returns, whichever way.
 class FileHandle {
  public:
@@ -151,6 +156,21 @@ Integer ReadPCX(std::string_view FileName, const rect* Source, const rect* Dest)
   if (!f.ReadAll(raw.data(), kHeadSize)) return 0;
   pcxHead h;
   GetHead(raw.data(), h);
+  // A picture of a usual size is read at once; the decoder then takes its
+  // bytes from memory. One that is larger, or whose read fails, is read
+  // block by block from just after the header, as it always could be.
+  std::uint32_t size = 0, pos = 0;
+  if (dos::FileSize(f.handle(), size) == dos::kOk && size > kHeadSize &&
+      size - kHeadSize <= kReadAtOnce) {
+    std::vector<Byte> body(size - kHeadSize);
+    std::uint32_t got = 0;
+    if (dos::Read(f.handle(), body.data(), static_cast<std::uint32_t>(body.size()), got) ==
+        dos::kOk) {
+      ByteSource src(body.data(), got);
+      return DrawPicture(h, src, Source, Dest);
+    }
+    if (dos::Seek(f.handle(), kHeadSize, dos::SeekFrom::Begin, pos) != dos::kOk) return 0;
+  }
   int handle = f.handle();
   ByteSource src(&ReadBlock, &handle);
   return DrawPicture(h, src, Source, Dest);
@@ -207,12 +227,14 @@ Integer WritePCX(std::string_view FileName, const rect* Area, const palData* Pal
     row.fill(0);
     if (y >= 0 && y < port->height) {
       const Byte* src = port->pixels + static_cast<std::ptrdiff_t>(y) * port->rowBytes;
-      for (int x = std::max<int>(area.Xmin, 0); x < std::min<int>(area.Xmax, port->width); ++x)
-        row[static_cast<std::size_t>(x - area.Xmin)] = src[x];
+      const int from = std::max<int>(area.Xmin, 0), to = std::min<int>(area.Xmax, port->width);
+      if (to > from)
+        std::memcpy(row.data() + (from - area.Xmin), src + from,
+                    static_cast<std::size_t>(to - from));
     }
     EncodePlaneRow(row.data(), h.pcxRowBytes, out);
-    // Written through a buffer of one file block.
-    if (out.size() >= kFileBlock) {
+    // Written through a buffer of whole file blocks.
+    if (out.size() >= kWriteChunk) {
       const std::size_t whole = out.size() / kFileBlock * kFileBlock;
       if (!f.WriteAll(out.data(), static_cast<std::uint32_t>(whole))) return 0;
       out.erase(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(whole));

@@ -123,7 +123,10 @@ bool LoadPCXTile(std::string_view FN, Word ColourOffSet, Boolean HalfbrightColou
     for (int x = 0; x <= dest.Xmax; ++x)
       if (row[x] < 16) row[x] = static_cast<Byte>(row[x] + ColourOffSet);
   }
-  TileRect(rect{0, 0, static_cast<Integer>(dest.Xmax + 1), static_cast<Integer>(dest.Ymax + 1)});
+  // The window's own last coordinates are the period: a tile repeats one
+  // pixel short of its width and height, so its last column and row are
+  // covered by the next copy's first ones.
+  TileRect(dest);
   kit::SetPort(vxbutton::ScreenP);
   kit::WritePalette(0, 0, 255, pal);
   return true;

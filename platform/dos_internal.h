@@ -4,9 +4,11 @@
 #pragma once
 
 #include <ctime>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/dos.h"
@@ -67,6 +69,16 @@ struct DirNames {
   std::vector<std::string> host;
   std::vector<std::string> dos;
   std::vector<unsigned char> type;
+
+  // Positions by name, for large directories, made when first asked for:
+  // host names as they are and in capitals, DOS names; each list ascending.
+  struct Index {
+    std::unordered_map<std::string, std::vector<std::uint32_t>> host, hostUpper, dos;
+  };
+  const Index& Lookup() const;
+
+ private:
+  mutable std::unique_ptr<Index> index_;
 };
 
 // One directory as DOS sees it. The names come from the listing cache; an
@@ -79,6 +91,7 @@ class DirView {
   std::size_t size() const { return names_->host.size(); }
   const std::string& Host(std::size_t i) const { return names_->host[i]; }
   const std::string& Dos(std::size_t i) const { return names_->dos[i]; }
+  const DirNames& names() const { return *names_; }
   // nullptr when the entry counts as missing: a link leading outside the
   // drive (or nowhere), or neither a file nor a directory.
   const HostEntry* Entry(std::size_t i);
@@ -89,8 +102,9 @@ class DirView {
   const DriveState* drive_ = nullptr;
   std::string dir_;
   std::shared_ptr<const DirNames> names_;
-  std::vector<signed char> known_;  // 0 not looked up yet, 1 visible, -1 hidden
-  std::vector<HostEntry> entries_;
+  std::vector<int> known_;         // 0 not looked up yet, -1 hidden, else 1 + place in entries_
+  std::deque<HostEntry> entries_;  // only those looked up; a deque keeps them in place
+  friend const HostEntry* Match(DirView& view, std::string_view component);
 };
 
 // Reads a directory's names (through the cache unless caches are off).

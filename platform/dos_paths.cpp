@@ -47,13 +47,13 @@ bool DirView::Open(const DriveState& drive, const std::string& hostDir) {
   names_ = ReadNames(hostDir);
   if (!names_) return false;
   known_.assign(names_->host.size(), 0);
-  entries_.assign(names_->host.size(), HostEntry{});
+  entries_.clear();
   return true;
 }
 
 const HostEntry* DirView::Entry(std::size_t i) {
   if (known_[i] == 0) {
-    HostEntry& h = entries_[i];
+    HostEntry h;
     h.host = names_->host[i];
     h.dos = names_->dos[i];
     bool visible = true;
@@ -76,9 +76,14 @@ const HostEntry* DirView::Entry(std::size_t i) {
         h.readOnly = !h.isDir && ModeReadOnly(st);
       }
     }
-    known_[i] = visible ? 1 : -1;
+    if (visible) {
+      entries_.push_back(std::move(h));
+      known_[i] = static_cast<int>(entries_.size());
+    } else {
+      known_[i] = -1;
+    }
   }
-  return known_[i] > 0 ? &entries_[i] : nullptr;
+  return known_[i] > 0 ? &entries_[static_cast<std::size_t>(known_[i] - 1)] : nullptr;
 }
 
 bool DirView::IsHidden(std::string_view host) {
@@ -145,7 +150,44 @@ const HostEntry* Match(const std::vector<HostEntry>& entries, std::string_view c
                  entries.size(), component);
 }
 
+const DirNames::Index& DirNames::Lookup() const {
+  if (!index_) {
+    index_ = std::make_unique<Index>();
+    for (std::uint32_t i = 0; i < host.size(); ++i) {
+      index_->host[host[i]].push_back(i);
+      index_->hostUpper[Upper(host[i])].push_back(i);
+      index_->dos[dos[i]].push_back(i);
+    }
+  }
+  return *index_;
+}
+
 const HostEntry* Match(DirView& view, std::string_view component) {
+  // Small directories are searched in order; large ones through the index,
+  // which yields the same first fit: DOS names are in capitals, so a DOS
+  // name equal to the component's capitals is one equal without regard to
+  // case.
+  constexpr std::size_t kIndexFrom = 64;
+  if (view.size() >= kIndexFrom) {
+    const DirNames::Index& index = view.names().Lookup();
+    auto first = [&](const auto& map, const std::string& key) -> const HostEntry* {
+      const auto it = map.find(key);
+      if (it == map.end()) return nullptr;
+      for (const std::uint32_t i : it->second)
+        if (const HostEntry* e = view.Entry(i)) return e;
+      return nullptr;
+    };
+    if (const HostEntry* e = first(index.host, std::string(component))) return e;
+    std::string_view c = component;
+    while (!c.empty() && c.back() == '.') c.remove_suffix(1);
+    if (c.empty()) return nullptr;
+    const std::string upper = Upper(c);
+    if (const HostEntry* e = first(index.dos, upper)) return e;
+    if (const HostEntry* e = first(index.hostUpper, upper)) return e;
+    std::string form;
+    if (DosForm(c, false, form)) return first(index.dos, form);
+    return nullptr;
+  }
   return MatchIn([&](std::size_t i) { return view.Entry(i); },
                  [&](std::size_t i) -> const std::string& { return view.Host(i); },
                  [&](std::size_t i) -> const std::string& { return view.Dos(i); }, view.size(),

@@ -5,7 +5,7 @@ VX_PACKAGES=(
   g++ clang cmake ninja-build pkg-config
   libsdl2-dev libpng-dev libgtest-dev libgmock-dev libbenchmark-dev
   console-setup-linux
-  dosbox xvfb x11-apps imagemagick netpbm
+  dosbox xvfb xauth x11-apps imagemagick netpbm
   lua5.4 hyperfine
 )
 

@@ -43,27 +43,6 @@ mkdir -p "$vx/DEF" "$drive/GAMES"
 # Text files for DOS: lines end in CR LF.
 dostext() { sed 's/\r$//; s/$/\r/' "$1" >"$2"; }
 
-# A dialog file (help and about texts): each line's first character is
-# stored plus 128, the character at position i (from 2) plus i.
-encode_dialog() {
-  perl -e '
-    binmode STDOUT;
-    my $n = 0;
-    while (my $line = <STDIN>) {
-      $n++;
-      $line =~ s/\r?\n$//;
-      die "line $n is longer than 80 characters\n" if length($line) > 80;
-      my @c = unpack("C*", $line);
-      for my $j (0 .. $#c) {
-        $c[$j] = ($c[$j] + ($j == 0 ? 128 : $j + 1)) % 256;
-        # A byte that reads as a line end or the end of the file would
-        # cut the line.
-        die "line $n: character $j+1 cannot be stored\n" if $c[$j] == 10 || $c[$j] == 13 || $c[$j] == 26;
-      }
-      print pack("C*", @c), "\r\n";
-    }' <"$1" >"$2"
-}
-
 # Pictures and font.
 font=()
 [ -f "$build/assets/MAINFONT.DAT" ] && font=(--font "$build/assets/MAINFONT.DAT")
@@ -75,7 +54,8 @@ for def in "$src"/defs/*.VXS; do
   "$build/vxdef" build "$def" -o "$vx/DEF/$name.DEF"
   for kind in ABT HLP; do
     if [ -f "$src/defs/$name.$kind" ]; then
-      encode_dialog "$src/defs/$name.$kind" "$vx/DEF/$name.$kind"
+      # Help and about texts are dialog files, their lines encoded.
+      "$build/vxdef" text "$src/defs/$name.$kind" -o "$vx/DEF/$name.$kind"
     fi
   done
 done

@@ -5,6 +5,7 @@
 #include "common/files.h"
 #include "common/text.h"
 #include "config/config.h"
+#include "engine/dialogs.h"
 #include "engine/program.h"
 #include "platform/kit.h"
 #include "shell/shell.h"
@@ -202,8 +203,10 @@ void HandleAbout() {
   if (!SelectedDef(d)) return;
   NotActive();
   vxrun::RES = d.FileName;
-  // DIALOG VIEWER: the about text (DEF\ + RES + ".ABT") is shown here by
-  // the engine's dialog viewer, ShowDialog("ABT"), once the engine has it.
+  // The viewer borrows the menu's slider pictures instead of loading its own.
+  vxrun::SetDialogSliderClips(&SliderBack, &Slider);
+  vxrun::ShowAbout(d.FileName.view());
+  vxrun::SetDialogSliderClips(nullptr, nullptr);
   Active();
 }
 

@@ -127,6 +127,9 @@ void SetupGravis();
 void HelpMenu();
 void Credits();
 void ColourCycle();
+// One place of the rotation: entries 32..63 of MainP move up by one, 63 to
+// 32, and are written to the hardware.
+void ColourCycleStep();
 void ClrRect();
 void AboutScreen();
 // "2.00" from the three-character version "200".

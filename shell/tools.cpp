@@ -34,7 +34,8 @@ void WriteHeader(const std::string& file) {
   std::vector<Byte> data;
   int r = dos::ReadFile(file, data);
   if (r != dos::kOk) Fatal(r);
-  if (data.size() < static_cast<std::size_t>(vxrun::kProgramOffset)) data.resize(vxrun::kProgramOffset, 0);
+  if (data.size() < static_cast<std::size_t>(vxrun::kProgramOffset))
+    data.resize(vxrun::kProgramOffset, 0);
   vxrun::EncodeDefHeader(vxrun::DEFHeader, data.data() + vxrun::kHeaderOffset);
   r = dos::ReplaceFile(file, data.data(), data.size());
   if (r != dos::kOk) Fatal(r == dos::kDiskFull ? 101 : r);
@@ -69,8 +70,9 @@ void ToolsMenu() {
 }
 
 void SetupGravis() {
+  // With no entry selected the box still shows, and nothing is written.
   DefTitle d;
-  if (!SelectedDef(d)) return;
+  SelectedDef(d);
   const std::string file = "DEF\\" + d.FileName.str() + ".DEF";
   const bool there = !d.FileName.empty() && vxconst::EXIST(file);
   if (there) vxrun::LoadProgram(file, d.Title);
@@ -143,13 +145,17 @@ void Credits() {
   }
 }
 
+void ColourCycleStep() {
+  // Entry 0 serves as the spare place of the rotation.
+  MainP[0] = MainP[63];
+  for (int i = 63; i > 32; --i) MainP[i] = MainP[i - 1];
+  MainP[32] = MainP[0];
+  kit::WritePalette(0, 32, 63, &MainP[32]);
+}
+
 void ColourCycle() {
   for (int step = 0; step < 32; ++step) {
-    // Entry 0 serves as the spare place of the rotation.
-    MainP[0] = MainP[63];
-    for (int i = 63; i > 32; --i) MainP[i] = MainP[i - 1];
-    MainP[32] = MainP[0];
-    kit::WritePalette(0, 32, 63, &MainP[32]);
+    ColourCycleStep();
     platform::clock::SleepMs(30);
   }
 }

@@ -2,7 +2,7 @@
 # values it holds (one "Label: value" line each, with the value's name for
 # a choice) and writes the same lines to a text file in its directory, so
 # that what the game saw can be checked from outside DOS. Then it waits for
-# a key, at most five seconds.
+# a key, at most five seconds; started with /N it ends at once.
 #
 # The game's own data comes from layout.inc (found through `as -I DIR`):
 #   title_text  zero-terminated banner
@@ -21,6 +21,23 @@
         .globl _start
 _start:
         cld
+        mov byte ptr [nowait], 0
+        mov si, 0x81                # the command tail: look for /N
+        mov cl, [0x80]
+        xor ch, ch
+tail_next:
+        cmp cx, 2
+        jb tail_done
+        dec cx
+        lodsb
+        cmp al, '/'
+        jne tail_next
+        mov al, [si]
+        or al, 0x20                 # either case
+        cmp al, 'n'
+        jne tail_next
+        mov byte ptr [nowait], 1
+tail_done:
         mov word ptr [outh], 0xffff
         mov word ptr [savelen], 0
         mov si, offset title_text
@@ -124,6 +141,8 @@ finish:
         mov ah, 0x3e
         int 0x21
 closed:
+        cmp byte ptr [nowait], 0
+        jne leave
         mov si, offset msg_wait
         mov di, offset linebuf
         call append_str
@@ -252,5 +271,6 @@ value:          .long 0
 fieldp:         .word 0
 outh:           .word 0
 savelen:        .word 0
+nowait:         .byte 0
 linebuf:        .skip 128
 savebuf:

@@ -135,8 +135,8 @@ class DemoDriveTest : public ::testing::Test {
   // The launcher of this build in C:\VORLIX, headless unless `env` says
   // otherwise; `prefix` goes in front of the command (for example
   // xvfb-run).
-  RunResult Vx(const std::vector<std::string>& scripts, const std::string& env = "VX_VIDEO=headless",
-               const std::string& prefix = "") const {
+  RunResult Vx(const std::vector<std::string>& scripts,
+               const std::string& env = "VX_VIDEO=headless", const std::string& prefix = "") const {
     const std::string cmd = "cd " + Quote(vx.string()) + " && " + prefix + " env " + env +
                             " VX_DRIVES=" + Quote("C=" + drive.string()) +
                             " VX_EVENTS=" + Quote(Scripts(scripts)) + " " +

@@ -36,24 +36,31 @@ const char* const kChangeCourier =
     "key ALT+P\n";  // PLAY
 
 TEST_F(DemoPlayTest, ChangedValuesReachTheGameThatDosboxRuns) {
-  if (!HostHas("dosbox") || !HostHas("xvfb-run")) GTEST_SKIP() << "needs dosbox and xvfb-run";
+  if (!HostHas("dosbox") || !HostHas("xvfb-run") || !HostHas("xauth"))
+    GTEST_SKIP() << "needs dosbox, xvfb-run and xauth";
   // Vorlix runs headless (its time is virtual, so the script is exact);
   // DOSBox opens its window on the X server that xvfb-run starts.
   const fs::path dosbox = tmp / "dosbox-window";
+  const fs::path log = tmp / "dosbox.log";
   WriteFile(dosbox,
-            "#!/bin/sh\nunset SDL_VIDEODRIVER\nexport SDL_AUDIODRIVER=dummy\nexec dosbox \"$@\"\n");
+            "#!/bin/sh\nunset SDL_VIDEODRIVER\nexport SDL_AUDIODRIVER=dummy\nexec dosbox \"$@\" >" +
+                Quote(log.string()) + " 2>&1\n");
   fs::permissions(dosbox, fs::perms::owner_all);
   const fs::path back = tmp / "back.png";
   const RunResult r =
       Vx({kChangeCourier, "wait 300\nshot " + back.string() + "\nkey ALT+X\n"},
-         "VX_VIDEO=headless VX_DOSBOX=" + Quote(dosbox.string()),
+         // DOSBox writes its own configuration into HOME on a first start:
+         // the test's folder, not the user's.
+         "VX_VIDEO=headless HOME=" + Quote(tmp.string()) + " VX_DOSBOX=" + Quote(dosbox.string()),
          // Tests run side by side: each looks for a free display from a
-         // number of its own.
-         "xvfb-run -a -n " + std::to_string(100 + getpid() % 5000));
+         // number of its own. The server must not reset when its first
+         // client leaves, or DOSBox could come while it does.
+         "xvfb-run -a -n " + std::to_string(100 + getpid() % 5000) +
+             " -s '-screen 0 1024x768x24 -noreset'");
   ASSERT_EQ(r.code, 0) << r.err;
 
   const std::string report = ReadFile(C("GAMES/COURIER/COURIER.OUT"));
-  ASSERT_FALSE(report.empty()) << "the game did not run";
+  ASSERT_FALSE(report.empty()) << "the game did not run; DOSBox said:\n" << ReadFile(log);
   EXPECT_EQ(ReportValue(report, "Credits"), "27000");
   EXPECT_EQ(ReportValue(report, "Fuel"), "130");
   EXPECT_EQ(ReportValue(report, "Ship"), "2 (Cruiser)");

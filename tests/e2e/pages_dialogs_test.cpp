@@ -75,6 +75,30 @@ TEST_F(PageRun, PageDownKeepsTheLastTenRecordsAndHomeGoesBack) {
   EXPECT_TRUE(DialogLineShows(LoadShot("home.png"), 0, "Line 1", -50));
 }
 
+TEST_F(PageRun, CursorKeysAndArrowsScrollOneLine) {
+  WriteFile("DEF\\T.HLP", DialogFile(Numbered("Line ", 25)));
+  Define("SHOWDIALOG \"HLP\"\n");
+  Enhance(
+      "wait 50\nkey DOWN\nwait 50\nshot key.png\nclick 529 350\nwait 300\nshot arrow.png\n"
+      "key UP\nwait 50\nshot up.png\nkey END\nwait 50\nshot end.png\nkey ALT+D\nwait 50\n");
+  EXPECT_TRUE(DialogLineShows(LoadShot("key.png"), 0, "Line 2", -50));
+  EXPECT_TRUE(DialogLineShows(LoadShot("arrow.png"), 0, "Line 3", -50));
+  EXPECT_TRUE(DialogLineShows(LoadShot("up.png"), 0, "Line 2", -50));
+  EXPECT_TRUE(DialogLineShows(LoadShot("end.png"), 0, "Line 17", -50));
+}
+
+TEST_F(PageRun, TheSliderPlacesTheTextWhereItIsPressed) {
+  WriteFile("DEF\\T.HLP", DialogFile(Numbered("Line ", 25)));
+  Define("SHOWDIALOG \"HLP\"\n");
+  // Half way down the track: (232 - 167) * 15 div 131 = 7, the eighth line
+  // on top. Outside the track the slider lets go.
+  Enhance(
+      "wait 50\npress 527 232\nwait 50\nshot mid.png\nmove 600 300\nmove 527 170\nwait 50\n"
+      "release 527 170\nwait 50\nshot after.png\nkey ALT+D\nwait 50\n");
+  EXPECT_TRUE(DialogLineShows(LoadShot("mid.png"), 0, "Line 8", -50));
+  EXPECT_TRUE(DialogLineShows(LoadShot("after.png"), 0, "Line 8", -50));
+}
+
 TEST_F(PageRun, TwoPictureCodesOnOneLineArePlacedByTheirPositions) {
   WriteFile("RED.PCC", SolidPcx(4));
   WriteFile("GRN.PCC", SolidPcx(2));
@@ -92,6 +116,25 @@ TEST_F(PageRun, TwoPictureCodesOnOneLineArePlacedByTheirPositions) {
   EXPECT_TRUE(Is(s, 136, 98, 2));
   EXPECT_TRUE(Is(s, 143, 103, 2));
   EXPECT_TRUE(DialogLineShows(s, 1, "second"));
+}
+
+TEST_F(PageRun, PicturesPastTheFiftiethAreIgnored) {
+  WriteFile("R.PCC", SolidPcx(4));
+  // Seven codes a line, each one character further right than the last
+  // once the codes before it are removed: code k of a line stands at
+  // character k + 1, x = 96 + 10k.
+  std::string line;
+  for (int k = 0; k < 7; ++k) line += "x^P'R.PCC'";
+  WriteFile("DEF\\T.HLP", DialogFile(std::vector<std::string>(8, line)));
+  Define("SHOWDIALOG \"HLP\"\n");
+  Enhance("wait 50\nshot many.png\nkey ALT+D\nwait 50\n");
+  const Shot s = LoadShot("many.png");
+  auto drawn = [&s](int line, int k) { return Is(s, 96 + 10 * k + 3, 96 + 24 * line + 3, 4); };
+  EXPECT_TRUE(drawn(0, 1));
+  EXPECT_TRUE(drawn(6, 7));   // the 49th
+  EXPECT_TRUE(drawn(7, 1));   // the 50th
+  EXPECT_FALSE(drawn(7, 2));  // the 51st
+  EXPECT_FALSE(drawn(7, 7));
 }
 
 TEST_F(PageRun, MissingDialogOrTopicShowsTheNotFoundBox) {

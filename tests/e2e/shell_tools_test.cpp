@@ -42,13 +42,21 @@ TEST_F(ToolsTest, TheStartUpFileToolRewritesOnlyTheHeader) {
   EXPECT_EQ(BatchLines(Read("RUNPROG.BAT"))[3], "CALL GAME.EXE ");
 }
 
-TEST_F(ToolsTest, TheToolOnAnExtraDocEntryWritesNothing) {
-  Write("EXTRA.DOC", "Tool\r\nC:\\T.EXE\r\n");
-  const RunResult r =
-      Run(std::string("key ALT+T\n") + kChangeStartUp + "type X\nkey ENTER\nkey ALT+X\n");
-  EXPECT_EQ(r.code, 0) << r.err;
-  EXPECT_FALSE(Exists("DEF/.DEF"));
-  EXPECT_FALSE(Exists("DEF"));
+TEST_F(ToolsTest, TheToolWithoutADefinitionShowsItsBoxAndWritesNothing) {
+  for (const bool extra : {true, false}) {
+    SCOPED_TRACE(extra ? "an EXTRA.DOC entry" : "an empty list");
+    if (extra) Write("EXTRA.DOC", "Tool\r\nC:\\T.EXE\r\n");
+    const RunResult r = Run(std::string("wait 100\nshot main.png\nkey ALT+T\n") + kChangeStartUp +
+                            "wait 100\nshot box.png\ntype X\nkey ENTER\nkey ALT+X\n");
+    EXPECT_EQ(r.code, 0) << r.err;
+    const Shot main = LoadShot("main.png"), box = LoadShot("box.png");
+    ASSERT_TRUE(main.ok() && box.ok());
+    EXPECT_NE(box.rgb, main.rgb);
+    EXPECT_FALSE(Exists("DEF/.DEF"));
+    EXPECT_FALSE(Exists("DEF"));
+    fs::remove(P("EXTRA.DOC"));
+    fs::remove(P("VX2.TMP"));
+  }
 }
 
 TEST_F(ToolsTest, MenusAndTheAboutBoxLookRight) {

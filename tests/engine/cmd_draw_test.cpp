@@ -12,7 +12,9 @@ namespace kit = platform::kit;
 std::string Cmd(int command, const std::string& args) {
   return "\x0F" + std::to_string(command) + "(" + args + ")";
 }
-std::string Lit(const std::string& s) { return "\"" + s + "\""; }
+std::string Lit(const std::string& s) {
+  return "\"" + s + "\"";
+}
 
 class DrawCommandTest : public toolkit_test::GraphicsTest {
  protected:
@@ -30,14 +32,7 @@ class DrawCommandTest : public toolkit_test::GraphicsTest {
   void Run(std::initializer_list<std::string> statements) {
     Tokens t;
     for (const auto& s : statements) t.s(s).end();
-    PROG->fill(0);
-    const auto& b = t.bytes();
-    for (std::size_t i = 0; i < b.size(); ++i) (*PROG)[i + 1] = b[i];
-    (*PROG)[b.size() + 1] = tok::EndOfProgram;
-    ScanProgram();
-    QuitDef = UserQuit = false;
-    Pfirst = true;
-    while (!QuitDef) DoIt(GetByte());
+    RunTokens(t);
   }
   // Leftmost column holding a pixel of colour 15 in rows y-14..y+3.
   static int FirstInk(int y, int fromX = 0) {
@@ -97,8 +92,7 @@ TEST_F(DrawCommandTest, PixelsLinesAndRectangles) {
 }
 
 TEST_F(DrawCommandTest, TitlesAndDialogLength) {
-  Run({Cmd(107, Lit("A") + "," + Lit("B")), Cmd(107, Lit("One")),
-       "#(1)~" + Cmd(147, Lit("ABCD"))});
+  Run({Cmd(107, Lit("A") + "," + Lit("B")), Cmd(107, Lit("One")), "#(1)~" + Cmd(147, Lit("ABCD"))});
   EXPECT_EQ(ProgramTitle1.str(), "One");
   EXPECT_EQ(ProgramTitle2.str(), "");
   EXPECT_EQ(GetNum(1), 40);

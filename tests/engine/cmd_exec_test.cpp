@@ -19,14 +19,7 @@ class ExecTest : public toolkit_test::GraphicsTest {
   void RunStatement(const std::string& s) {
     Tokens t;
     t.s(s).end();
-    PROG->fill(0);
-    const auto& b = t.bytes();
-    for (std::size_t i = 0; i < b.size(); ++i) (*PROG)[i + 1] = b[i];
-    (*PROG)[b.size() + 1] = tok::EndOfProgram;
-    ScanProgram();
-    QuitDef = UserQuit = false;
-    Pfirst = true;
-    while (!QuitDef) DoIt(GetByte());
+    RunTokens(t);
   }
 };
 
@@ -37,7 +30,9 @@ TEST_F(ExecTest, DosBatchFileRunsInDosboxAndTheScreenComesBack) {
   for (int y = 0; y < 480; ++y)
     for (int x = 0; x < 640; ++x) vxbutton::ScreenP->pixels[y * 640 + x] = static_cast<Byte>(x ^ y);
   const std::vector<Byte> before = Screen();
-  RunStatement("\x0F" "13(\"C:\\RUN.BAT\",\"\")");
+  RunStatement(
+      "\x0F"
+      "13(\"C:\\RUN.BAT\",\"\")");
   EXPECT_TRUE(dir_.Exists("MARKER.TXT"));
   EXPECT_TRUE(dir_.Exists("EXEC.TMP"));
   EXPECT_TRUE(Screen() == before);

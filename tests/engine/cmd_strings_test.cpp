@@ -53,6 +53,10 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{vxrun::cmd::COPY, "(\"HELLO\",4,99)", "LO"},
         TextCase{vxrun::cmd::COPY, "(\"HELLO\",70000,1)", ""},
         TextCase{vxrun::cmd::COPY, "(\"HELLO\",1,70000)", "HELLO"},
+        // ... index and count are 16-bit: only their low 16 bits count.
+        TextCase{vxrun::cmd::COPY, "(\"HELLO\",65538,2)", "EL"},
+        TextCase{vxrun::cmd::COPY, "(\"HELLO\",1,65536)", ""},
+        TextCase{vxrun::cmd::COPY, "(\"HELLO\",1,-65535)", "H"},
         // DELETE removes nothing for count <= 0, index <= 0 or past the end.
         TextCase{vxrun::cmd::DELETE, "(\"HELLO\",2,2)", "HLO"},
         TextCase{vxrun::cmd::DELETE, "(\"HELLO\",0,2)", "HELLO"},

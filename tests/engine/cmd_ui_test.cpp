@@ -91,7 +91,7 @@ TEST_F(UiCommandTest, HelpButtonsNeedARowAndTheirFile) {
   Block(t, cmd::FIELD, "b");
   Block(t, cmd::FIELD, "c");
   t.cmd(cmd::HELP).s("(\"NONE\")").end();  // no such file: nothing
-  t.cmd(cmd::HELP).s("(\"HLP;Gold\")").end();
+  t.cmd(cmd::HELP).s("(\"HLP ; Gold\")").end();
   Run(t);
   for (int i = 0; i <= FreeFieldRow; ++i) {
     if (i == 3) continue;
@@ -100,7 +100,7 @@ TEST_F(UiCommandTest, HelpButtonsNeedARowAndTheirFile) {
   ASSERT_NE(HB[3].B, nullptr);
   EXPECT_EQ(HB[3].B->X1, 575);
   EXPECT_EQ(HB[3].B->Y1, 180);
-  EXPECT_EQ(HB[3].D.str(), "HLP;Gold");
+  EXPECT_EQ(HB[3].D.str(), "HLP ; Gold");
   // Placed explicitly, and replacing the row's earlier button.
   Run(Tokens().cmd(cmd::HELP).s("(7,8,\"HLP\")").end());
   ASSERT_NE(HB[3].B, nullptr);

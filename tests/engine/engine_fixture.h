@@ -46,6 +46,23 @@ class Tokens {
   std::vector<Byte> b_;
 };
 
+// Puts a program at position 1 with an end-of-program byte after it,
+// indexes it and sets PC to 1, as loading does.
+inline void LoadTokens(const Tokens& t) {
+  vxrun::PROG->fill(0);
+  const auto& b = t.bytes();
+  for (std::size_t i = 0; i < b.size(); ++i) (*vxrun::PROG)[i + 1] = b[i];
+  (*vxrun::PROG)[b.size() + 1] = vxrun::tok::EndOfProgram;
+  vxrun::ScanProgram();
+  vxrun::QuitDef = vxrun::UserQuit = false;
+}
+// The straight-line phase of a run of that program.
+inline void RunTokens(const Tokens& t) {
+  LoadTokens(t);
+  vxrun::Pfirst = true;
+  while (!vxrun::QuitDef) vxrun::DoIt(vxrun::GetByte());
+}
+
 class EngineTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -71,14 +88,7 @@ class EngineTest : public ::testing::Test {
 
   // Puts the program at position 1 with an end-of-program byte after it,
   // indexes it and sets PC to 1, as loading does.
-  void Load(const Tokens& t) {
-    vxrun::PROG->fill(0);
-    const auto& b = t.bytes();
-    for (std::size_t i = 0; i < b.size(); ++i) (*vxrun::PROG)[i + 1] = b[i];
-    (*vxrun::PROG)[b.size() + 1] = vxrun::tok::EndOfProgram;
-    vxrun::ScanProgram();
-    vxrun::QuitDef = vxrun::UserQuit = false;
-  }
+  void Load(const Tokens& t) { LoadTokens(t); }
   // The straight-line phase of a run.
   void Run(const Tokens& t) {
     Load(t);

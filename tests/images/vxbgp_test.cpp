@@ -112,9 +112,11 @@ TEST_F(Backgrounds, PcxTileMovesOnlyItsLowValues) {
   PutFile("BGP/TILE1.PCC", pcxlab::EncodePicture8(px.data(), w, h, rgb.data(), 40, 50));
   LoadBGP("TILE1.PCC");
   EXPECT_EQ(kit::GetPort(), vxbutton::ScreenP);
+  // The tile repeats one pixel short of its size: each copy covers the
+  // last column and row of the one before.
   for (int y = 0; y < 480; y += 7)
     for (int x = 0; x < 640; x += 3) {
-      const Byte v = px[static_cast<std::size_t>(y % h * w + x % w)];
+      const Byte v = px[static_cast<std::size_t>(y % (h - 1) * w + x % (w - 1))];
       ASSERT_EQ(pictest::Pixel(back_, x, y), v < 16 ? v + 32 : v) << x << ", " << y;
     }
   kit::PalType now;

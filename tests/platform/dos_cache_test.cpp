@@ -99,3 +99,60 @@ TEST_F(DosCache, TheLayersOwnChangesShowAtOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// Large folders find names through an index; the result must be the one a
+// search in order gives, as small folders do.
+TEST(DosLookup, LargeFoldersFindWhatSmallOnesFind) {
+  dostest::TempTree tree;
+  for (const char* dir : {"small", "large"}) {
+    const std::string d = std::string("drive/") + dir + "/";
+    tree.file(d + "Readme.Txt");
+    tree.file(d + "long file name.txt");
+    tree.file(d + "long file other.txt");
+    tree.dir(d + "Saves");
+    tree.file(d + "outside.txt");
+    std::filesystem::create_symlink(tree.path("elsewhere"), tree.path(d + "GONE.TXT"));
+  }
+  tree.file("elsewhere", "x");
+  for (int i = 0; i < 80; ++i) tree.file("drive/large/f" + std::to_string(i) + ".dat");
+  dostest::Map({dostest::Hd('C', tree.path("drive"))}, tree.path("drive"));
+  struct Case {
+    const char* name;
+    const char* full;  // FullPath of the name in the folder
+    int open;          // what opening it for reading gives
+  } const cases[] = {
+      {"readme.txt", "README.TXT", dos::kOk},
+      {"README.TXT", "README.TXT", dos::kOk},
+      {"Readme.Txt", "README.TXT", dos::kOk},
+      {"readme.txt.", "README.TXT", dos::kOk},
+      {"LONGFI~2.TXT", "LONGFI~2.TXT", dos::kOk},
+      {"longfi~1.txt", "LONGFI~1.TXT", dos::kOk},
+      {"outside.txt", "OUTSIDE.TXT", dos::kOk},
+      {"outsideXX.txt", "OUTSIDEX.TXT", dos::kFileNotFound},
+      {"gone.txt", "GONE.TXT", dos::kFileNotFound},  // a link leading off the drive
+      {"saves", "SAVES", dos::kAccessDenied},
+      {"nothing", "NOTHING", dos::kFileNotFound},
+  };
+  for (const char* dir : {"SMALL", "LARGE"}) {
+    for (const Case& c : cases) {
+      const std::string path = std::string(dir) + "\\" + c.name;
+      std::string full;
+      ASSERT_TRUE(dos::FullPath(path, full)) << path;
+      EXPECT_EQ(full, std::string("C:\\") + dir + "\\" + c.full) << path;
+      int h = -1;
+      EXPECT_EQ(dos::Open(path, dos::OpenMode::Read, h), c.open) << path;
+      if (h >= 0) dos::Close(h);
+    }
+    // A long name finds its alias (which one depends on the host's order),
+    // and the alias finds the same file.
+    std::string alias, again;
+    ASSERT_TRUE(dos::FullPath(std::string(dir) + "\\long file name.txt", alias));
+    EXPECT_NE(alias.find("\\LONGFI~"), std::string::npos) << alias;
+    ASSERT_TRUE(dos::FullPath(alias, again));
+    EXPECT_EQ(again, alias);
+  }
+}
+
+}  // namespace

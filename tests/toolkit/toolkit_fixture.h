@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -45,7 +47,7 @@ class DosDir {
  public:
   void Open() {
     dir_ = std::filesystem::temp_directory_path() /
-           ("vx_toolkit_" +
+           ("vx_toolkit_" + std::to_string(::getpid()) + "_" +
             std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);

@@ -152,6 +152,8 @@ TEST(VxdefErrors, WarningsDoNotStopTheBuild) {
   EXPECT_NE(u.diag.Format().find("main.vxs:2:1: warning: with other flags beside UTILITY"),
             std::string::npos)
       << u.diag.Format();
+  EXPECT_NE(CompileText("LABEL L AS 1\n").diag.Format().find("main.vxs:1:12: warning: label 1 is"),
+            std::string::npos);
   auto c = CompileText("NAME \"A.DAT\", 1, 2\n");
   ASSERT_EQ(c.diag.List().size(), 2u) << c.diag.Format();  // no title, NAME outside a block
   EXPECT_FALSE(c.diag.HasErrors());

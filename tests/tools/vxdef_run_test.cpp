@@ -384,6 +384,21 @@ TEST_F(VxdefRun, ProceduresParametersAndReturns) {
             "1]");
 }
 
+// Procedures that pages, buttons and fields call by label get their numbers
+// in the caller's local numbers; parameters name them.
+TEST_F(VxdefRun, ProceduresCalledByLabelSeeTheirParametersInTheCallersLocals) {
+  Run("PROC OnButton(NUMBER index) AS 20\n  #(1) = index * 10\nENDPROC\n"
+      "PROC Display(NUMBER v, NUMBER pg, NUMBER row, NUMBER orig, NUMBER lo, NUMBER hi) AS 21\n"
+      "  RETURN STR(v) + \"/\" + STR(pg) + \"/\" + STR(hi)\nENDPROC\n");
+  QuitDef = false;  // the run above ended at the end byte
+  SetLNum(0, 4);
+  HandleCall(20);
+  EXPECT_EQ(GetNum(1), 40);
+  for (int i = 0; i < 6; ++i) SetLNum(i, 10 + i);
+  HandleCall(21);
+  EXPECT_EQ(RStr.str(), "10/11/15");
+}
+
 TEST_F(VxdefRun, VariableArgumentsAndLists) {
   Run("STRING Names AT 10\n"
       "ASSIGN(Names, \"pear\", \"apple\", \"fig\")\n"

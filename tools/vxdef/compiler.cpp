@@ -167,6 +167,9 @@ class Compiler {
       if (s.kind == Stmt::Label) {
         if (CheckNewName(s.name, s.raw, s.pos)) {
           if (s.number != -1) CheckLabelNumber(s.number, s.numberPos);
+          if (s.number == vxrun::tok::PrepareProcedure)
+            diag_.Warning(s.numberPos,
+                          "label 1 is the procedure PLAY runs; a LABEL is no procedure");
           labels_[s.name] = LabelSym{s.number, s.pos};
         }
       }

@@ -3,11 +3,14 @@
 //   vxdef build SRC [-o NAME.DEF]
 //   vxdef dump NAME.DEF
 //   vxdef run NAME.DEF
+//   vxdef text SRC.TXT -o NAME.ABT   encode an about or help text
+//   vxdef untext NAME.ABT            show a dialog file as plain text
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "tools/vxdef/compiler.h"
+#include "tools/vxdef/dialogtext.h"
 #include "tools/vxdef/disasm.h"
 #include "tools/vxdef/hostfiles.h"
 #include "tools/vxdef/run.h"
@@ -18,7 +21,9 @@ int Usage() {
   std::fputs(
       "usage: vxdef build SRC [-o NAME.DEF]   compile a definition source\n"
       "       vxdef dump NAME.DEF             list a definition file\n"
-      "       vxdef run NAME.DEF              run a definition as ENHANCE does\n",
+      "       vxdef run NAME.DEF              run a definition as ENHANCE does\n"
+      "       vxdef text SRC -o NAME.EXT       encode a text as a dialog file (about, help)\n"
+      "       vxdef untext NAME.EXT            show a dialog file as plain text\n",
       stderr);
   return 2;
 }
@@ -71,6 +76,34 @@ int Dump(const std::vector<std::string>& args) {
   return 0;
 }
 
+int Text(const std::vector<std::string>& args) {
+  if (args.size() != 3 || args[1] != "-o") return Usage();
+  std::string text;
+  if (!vxdef::ReadHostFile(args[0], text)) {
+    std::fprintf(stderr, "vxdef: cannot read %s\n", args[0].c_str());
+    return 1;
+  }
+  const vxdef::DialogText d = vxdef::EncodeDialogText(text);
+  for (const std::string& w : d.warnings)
+    std::fprintf(stderr, "%s:%s\n", args[0].c_str(), w.c_str());
+  if (!vxdef::WriteHostFile(args[2], std::vector<Byte>(d.bytes.begin(), d.bytes.end()))) {
+    std::fprintf(stderr, "vxdef: cannot write %s\n", args[2].c_str());
+    return 1;
+  }
+  return 0;
+}
+
+int Untext(const std::vector<std::string>& args) {
+  if (args.size() != 1) return Usage();
+  std::string bytes;
+  if (!vxdef::ReadHostFile(args[0], bytes)) {
+    std::fprintf(stderr, "vxdef: cannot read %s\n", args[0].c_str());
+    return 1;
+  }
+  std::fputs(vxdef::DecodeDialogText(bytes).c_str(), stdout);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -79,6 +112,8 @@ int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 2, argv + argc);
   if (cmd == "build") return Build(args);
   if (cmd == "dump") return Dump(args);
+  if (cmd == "text") return Text(args);
+  if (cmd == "untext") return Untext(args);
   if (cmd == "run") {
     if (args.size() != 1) return Usage();
     return vxdef::RunDefinition(args[0]);

@@ -1,0 +1,80 @@
+#!/bin/sh
+# Whole-process figures beside their anchors, measured in one run on this
+# machine. One line per figure: name, ours, anchor, ratio (ours / anchor).
+# Times are hyperfine's medians in seconds; memory is in megabytes.
+#   bench/run.sh [BUILD_DIR]   (default build/rel, configured with -DVX_BENCH=ON)
+set -eu
+here=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$here/build/rel}
+case $build in /*) ;; *) build=$(pwd)/$build ;; esac
+if [ ! -x "$build/bench/vxbench" ]; then
+  cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVX_BENCH=ON >/dev/null
+fi
+cmake --build "$build" --target vxbench vorlix vx_assets >/dev/null
+for tool in hyperfine lua5.4 pcxtoppm; do
+  command -v $tool >/dev/null || { echo "run.sh: $tool is missing (scripts/deps.sh installs it)" >&2; exit 1; }
+done
+vxbench=$build/bench/vxbench
+work=$(mktemp -d /tmp/vxbench-run-XXXXXX)
+trap 'rm -rf "$work"' EXIT
+export VX_VIDEO=headless
+
+# The median of a command's run time, in seconds.
+median() {
+  hyperfine -N --style none --warmup 1 --runs "${RUNS:-5}" --export-json "$work/t.json" \
+    ${PREPARE:+--prepare "$PREPARE"} "$1" >/dev/null 2>&1 || true
+  python3 -c 'import json,sys; print("%.4f" % json.load(open(sys.argv[1]))["results"][0]["median"])' "$work/t.json"
+}
+line() {
+  python3 -c 'import sys; n,a,b=sys.argv[1],float(sys.argv[2]),float(sys.argv[3]); print("%-28s %10.4f %10.4f %8.2f" % (n,a,b,a/b))' "$@"
+}
+
+printf '%-28s %10s %10s %8s\n' figure ours anchor ratio
+
+# 1. The interpreter's loops against Lua on a table cell.
+line count-loop-10M "$(median "$vxbench count 10000000")" \
+  "$(median "lua5.4 -e 't={0} while t[1]<10000000 do t[1]=t[1]+1 end'")"
+line text-loop-1M "$(median "$vxbench text 1000000")" \
+  "$(median "lua5.4 -e 't={0} while t[1]<1000000 do t[2]=string.upper(\"vorlix\")..\"bench\" t[1]=t[1]+1 end'")"
+
+# 2. 100 rounds of SaveScrn then LoadScrn against 100 runs of pcxtoppm on the file.
+mkdir -p "$work/modal"
+cp "$build/assets/MAINFONT.DAT" "$work/modal/"
+"$vxbench" modal "$work/modal" 1
+cat >"$work/pcx100.sh" <<EOS
+i=0; while [ \$i -lt 100 ]; do pcxtoppm "$work/modal/SCREEN.PCX" >/dev/null; i=\$((i+1)); done
+EOS
+line modal-window-x100 "$(median "$vxbench modal $work/modal 100")" "$(median "sh $work/pcx100.sh")"
+
+# 3. Start-up to the main menu's first event poll (the empty event script ends
+# the run there), at a tenth and at the full size, against cat of the files.
+for n in 100 1000; do
+  d=$work/defs$n
+  "$vxbench" defs "$d" $n "$build/assets/MAINFONT.DAT"
+  cat >"$work/start$n.sh" <<EOS
+cd "$d/VORLIX" && VX_DRIVES="C=$d" VX_EVENTS="$d/VORLIX/events.txt" "$build/vorlix" LDCKYZBUA >/dev/null 2>&1; true
+EOS
+  cat >"$work/cat$n.sh" <<EOS
+cat "$d"/VORLIX/DEF/*.DEF >/dev/null
+EOS
+  PREPARE="rm -f $d/VORLIX/VX2.TMP" line startup-$n-defs "$(PREPARE="rm -f $d/VORLIX/VX2.TMP" median "sh $work/start$n.sh")" \
+    "$(median "sh $work/cat$n.sh")"
+done
+
+# 5. Peak memory of the main program with 1000 definitions.
+rm -f "$work/defs1000/VORLIX/VX2.TMP"
+peak=$(python3 - "$work/start1000.sh" <<'EOS'
+import resource, subprocess, sys
+subprocess.run(["sh", sys.argv[1]])
+print("%.1f" % (resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss / 1024))
+EOS
+)
+python3 -c 'import sys; p=float(sys.argv[1]); print("%-28s %10.1f %10.1f %8.2f" % ("peak-memory-MB-1000-defs", p, 40.0, p/40.0))' "$peak"
+
+# 4. The game search over a tree of directories against find, a tenth and full.
+for top in 2 20; do
+  d=$work/tree$top
+  "$vxbench" tree "$d" $top 1000
+  cp "$build/assets/MAINFONT.DAT" "$d/"
+  line search-$((top * 1000))-dirs "$(median "$vxbench search $d")" "$(median "find $d")"
+done

@@ -1,0 +1,165 @@
+// The launcher vx on the demo drive, with a stand-in for DOSBox that keeps
+// the configuration and the batch file it was given: PLAY hands
+// RUNPROG.BAT to DOSBox and Vorlix starts again with the next event
+// script; no DOSBox, a clear message; a definition newer than the cached
+// list makes the cache go.
+#include <functional>
+
+#include "demo_fixture.h"
+
+namespace demo_e2e {
+namespace {
+
+class DemoLauncherTest : public DemoDriveTest {
+ protected:
+  fs::path fake;  // the DOSBox stand-in
+  void SetUp() override {
+    DemoDriveTest::SetUp();
+    if (HasFatalFailure()) return;
+    fake = tmp / "fake-dosbox";
+    // Keeps each configuration file it gets and the batch file as it was
+    // when DOSBox was started; counts its starts.
+    WriteFile(fake,
+              "#!/bin/sh\n"
+              "d=" +
+                  Quote(tmp.string()) +
+                  "\n"
+                  "echo start >>\"$d/dosbox-starts\"\n"
+                  "while [ $# -gt 0 ]; do\n"
+                  "  if [ \"$1\" = -conf ]; then cat \"$2\" >>\"$d/dosbox.conf\"; shift; fi\n"
+                  "  shift\n"
+                  "done\n"
+                  "cp " +
+                  Quote((vx / "RUNPROG.BAT").string()) + " \"$d/runprog-seen\"\n");
+    fs::permissions(fake, fs::perms::owner_all);
+  }
+  std::string Env() const {
+    return "VX_VIDEO=headless HOME=" + Quote(tmp.string()) + " VX_DOSBOX=" + Quote(fake.string());
+  }
+};
+
+TEST_F(DemoLauncherTest, EachWayOutRunsItsBatchFileInDosboxAndStartsVorlixAgain) {
+  struct Case {
+    const char* what;
+    const char* keys;
+    const char* call;  // the lines of RUNPROG.BAT that start the program
+  };
+  const Case cases[] = {
+      {"PLAY", "key S\nkey ALT+P\n", "CD C:\\GAMES\\COURIER\r\nCALL COURIER.COM \r\n"},
+      {"the EXTRA.DOC entry", "key H\nkey ALT+P\n", "CD C:\\GAMES\r\nCALL SCORES.BAT \r\n"},
+      {"F1 on a title", "key O\nkey F1\n", "CD C:\\VORLIX\r\nCALL F1.BAT  ORBIT\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const char* f : {"dosbox-starts", "dosbox.conf", "runprog-seen", "back.png"})
+      fs::remove(tmp / f);
+    const fs::path back = tmp / "back.png";
+    const RunResult r = Vx({c.keys, "shot " + back.string() + "\nkey ALT+X\n"}, Env());
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(ReadFile(tmp / "dosbox-starts"), "start\n");
+    // DOSBox got the drive mounted, Vorlix's directory as the start and
+    // the batch file Vorlix wrote.
+    const std::string conf = ReadFile(tmp / "dosbox.conf");
+    EXPECT_NE(conf.find("mount C \"" + drive.string() + "\""), std::string::npos) << conf;
+    EXPECT_NE(conf.find("cd \\VORLIX\n"), std::string::npos) << conf;
+    EXPECT_NE(conf.find("call RUNPROG.BAT\n"), std::string::npos) << conf;
+    const std::string bat = ReadFile(tmp / "runprog-seen");
+    EXPECT_NE(bat.find(c.call), std::string::npos) << bat;
+    EXPECT_FALSE(fs::exists(vx / "RUNPROG.BAT"));
+    EXPECT_TRUE(fs::exists(back)) << "Vorlix was not started again";
+  }
+}
+
+TEST_F(DemoLauncherTest, EndingWithoutPlayStartsNoDosbox) {
+  const RunResult r = Vx({"key ALT+X\n", "key ALT+X\n"}, Env());
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_FALSE(fs::exists(tmp / "dosbox-starts"));
+}
+
+TEST_F(DemoLauncherTest, WithoutDosboxItSaysSoAndStops) {
+  const RunResult r = Vx({"key S\nkey ALT+P\n", "key ALT+X\n"},
+                         "VX_VIDEO=headless VX_DOSBOX=" + Quote((tmp / "no-dosbox").string()));
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("DOSBox is needed"), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(vx / "RUNPROG.BAT"));
+}
+
+TEST_F(DemoLauncherTest, WithoutVorlixBesideItOrOnThePathItSaysSo) {
+  const fs::path alone = tmp / "bin" / "vx";
+  fs::create_directories(alone.parent_path());
+  fs::copy_file(VX_BINARY_DIR "/vx", alone);
+  const RunResult r = Shell(
+      "cd " + Quote(vx.string()) + " && env PATH=/usr/bin:/bin " + Quote(alone.string()), tmp);
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.err, "vx: cannot find the program vorlix\n");
+}
+
+TEST_F(DemoLauncherTest, TheCachedListGoesWhenWhatItIsMadeOfChanged) {
+  const fs::path cache = vx / "VX2.TMP";
+  const auto count = [&] {
+    const std::string c = ReadFile(cache);
+    return c.size() < 2 ? -1
+                        : static_cast<unsigned char>(c[0]) | static_cast<unsigned char>(c[1]) << 8;
+  };
+  // Before each step the list's sources are made two hours old and the
+  // cache one, so only the step's change can be newer than the cache.
+  const auto age = [&] {
+    const auto now = fs::file_time_type::clock::now();
+    for (const auto& e : fs::directory_iterator(vx / "DEF"))
+      fs::last_write_time(e.path(), now - std::chrono::hours(2));
+    fs::last_write_time(vx / "DEF", now - std::chrono::hours(2));
+    fs::last_write_time(vx / "EXTRA.DOC", now - std::chrono::hours(2));
+    fs::last_write_time(cache, now - std::chrono::hours(1));
+    return fs::last_write_time(cache);
+  };
+  ASSERT_EQ(Vx({"key ALT+X\n"}, Env()).code, 0);
+  ASSERT_EQ(count(), 5);  // four games and the EXTRA.DOC entry
+
+  // Nothing changed: Vorlix starts from its cache (and leaves it alone).
+  auto before = age();
+  ASSERT_EQ(Vx({"key ALT+X\n"}, Env()).code, 0);
+  EXPECT_EQ(fs::last_write_time(cache), before);
+
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    int entries;
+  };
+  std::string def = ReadFile(vx / "DEF/ORBIT.DEF");
+  def.replace(0, 12, "Another Golf");
+  const Step steps[] = {
+      {"a definition copied in with an old time",
+       [&] {
+         WriteFile(vx / "DEF/ANOTHER.DEF", def);
+         fs::last_write_time(vx / "DEF/ANOTHER.DEF", before - std::chrono::hours(3));
+       },
+       6},
+      {"a definition changed in place",
+       [&] { fs::last_write_time(vx / "DEF/ANOTHER.DEF", fs::file_time_type::clock::now()); }, 6},
+      {"a definition removed", [&] { fs::remove(vx / "DEF/ANOTHER.DEF"); }, 5},
+      // Moved into DEF\ by the start that rebuilds the list.
+      {"a definition left loose in Vorlix's directory",
+       [&] {
+         WriteFile(vx / "LOOSE.DEF", def);
+         fs::last_write_time(vx / "LOOSE.DEF", before - std::chrono::hours(3));
+       },
+       6},
+      {"EXTRA.DOC edited",
+       [&] {
+         WriteFile(vx / "EXTRA.DOC",
+                   ReadFile(vx / "EXTRA.DOC") + "Scores again\r\nC:\\GAMES\\SCORES.BAT\r\n");
+       },
+       7},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    before = age();
+    s.change();
+    ASSERT_EQ(Vx({"key ALT+X\n"}, Env()).code, 0);
+    EXPECT_NE(fs::last_write_time(cache), before) << "the cache was kept";
+    EXPECT_EQ(count(), s.entries);
+  }
+}
+
+}  // namespace
+}  // namespace demo_e2e
