@@ -55,7 +55,11 @@ for t in "${TARGETS[@]}"; do
   log="$BUILD/$t.log"
   rc=$(cat "$BUILD/$t.rc")
   execs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || true)
-  summary+=("$t: ${execs:-?} executions in ${SECONDS_EACH}s, exit $rc")
+  if [ "$rc" -eq 0 ]; then
+    summary+=("$t: ${execs:-?} executions in ${SECONDS_EACH}s, no finding")
+  else
+    summary+=("$t: ${execs:-?} executions, stopped at a finding (exit $rc)")
+  fi
   if [ "$rc" -ne 0 ]; then
     failed+=("$t")
     grep -m1 -A20 'ERROR:\|==ERROR\|runtime error\|deadly signal\|timeout' "$log" | head -30

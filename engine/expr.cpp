@@ -10,6 +10,7 @@
 #include "engine/errors.h"
 #include "engine/program.h"
 #include "engine/run.h"
+#include "engine/statements.h"
 #include "engine/tokens.h"
 #include "engine/vars.h"
 #include "platform/settings.h"
@@ -610,6 +611,9 @@ String GetStr() {
 }
 
 int GetP() {
+#ifdef VX_FUZZ_BUDGET
+  if (FuzzBudgetSpent()) return 0;  // lists count too: one can be 65000 items long
+#endif
   int result = 0;
   String s;
   Longint n = 0;

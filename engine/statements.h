@@ -9,8 +9,11 @@ namespace vxrun {
 void DoIt(Byte B);
 
 #ifdef VX_FUZZ_BUDGET
-// Statements executed in the current run (fuzz builds only).
+// Statements and list items executed in the current run (fuzz builds
+// only), and the check that counts one more and stops the run past the
+// budget.
 extern long FuzzStatements;
+bool FuzzBudgetSpent();
 #endif
 
 void HandleIF();

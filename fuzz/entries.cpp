@@ -4,11 +4,16 @@ namespace vxfuzz {
 
 const std::vector<Entry>& Entries() {
   static const std::vector<Entry> all = {
-      {"definition", &FuzzDefinition}, {"pcx", &FuzzPcx},
-      {"rl4", &FuzzRl4},               {"config", &FuzzConfig},
-      {"events", &FuzzEventScript},    {"drivemap", &FuzzDriveMap},
-      {"dospath", &FuzzDosPath},       {"vxdef", &FuzzVxdef},
-      {"dialogs", &FuzzDialogs},       {"shelldata", &FuzzShellData},
+      {"definition", &FuzzDefinition},
+      {"pcx", &FuzzPcx},
+      {"rl4", &FuzzRl4},
+      {"config", &FuzzConfig},
+      {"events", &FuzzEventScript},
+      {"drivemap", &FuzzDriveMap},
+      {"dospath", &FuzzDosPath},
+      {"vxdef", &FuzzVxdef},
+      {"dialogs", &FuzzDialogs},
+      {"shelldata", &FuzzShellData},
   };
   return all;
 }

@@ -23,14 +23,14 @@ const std::vector<Entry>& Entries();
 const Entry* FindEntry(std::string_view name);
 
 int FuzzDefinition(const std::uint8_t* data, std::size_t size);  // load and run headless
-int FuzzPcx(const std::uint8_t* data, std::size_t size);  // ReadPCXInfo, ReadPCX, GetPCX
-int FuzzRl4(const std::uint8_t* data, std::size_t size);  // ParseRL4 and LoadRL4
-int FuzzConfig(const std::uint8_t* data, std::size_t size);  // VX.CFG lines
+int FuzzPcx(const std::uint8_t* data, std::size_t size);         // ReadPCXInfo, ReadPCX, GetPCX
+int FuzzRl4(const std::uint8_t* data, std::size_t size);         // ParseRL4 and LoadRL4
+int FuzzConfig(const std::uint8_t* data, std::size_t size);      // VX.CFG lines
 int FuzzEventScript(const std::uint8_t* data, std::size_t size);
-int FuzzDriveMap(const std::uint8_t* data, std::size_t size);  // VX_DRIVES
-int FuzzDosPath(const std::uint8_t* data, std::size_t size);   // names on a temporary drive
-int FuzzVxdef(const std::uint8_t* data, std::size_t size);     // the definition compiler
-int FuzzDialogs(const std::uint8_t* data, std::size_t size);  // CreateRESFile, the viewer
+int FuzzDriveMap(const std::uint8_t* data, std::size_t size);   // VX_DRIVES
+int FuzzDosPath(const std::uint8_t* data, std::size_t size);    // names on a temporary drive
+int FuzzVxdef(const std::uint8_t* data, std::size_t size);      // the definition compiler
+int FuzzDialogs(const std::uint8_t* data, std::size_t size);    // CreateRESFile, the viewer
 int FuzzShellData(const std::uint8_t* data, std::size_t size);  // VX1.DAT, VX2.TMP, EXTRA.DOC
 
 }  // namespace vxfuzz

@@ -30,8 +30,8 @@ void RunDefinitionFile(std::vector<std::uint8_t> file) {
   // Ctrl+Break now and then, so that a program that never ends is stopped
   // in builds without the statement budget too (the replay test).
   std::string error;
-  platform::kit::LoadEventScript(
-      "wait 200\nkey BREAK\nwait 200\nkey BREAK\nwait 200\nkey BREAK\n", BaseDir(), error);
+  platform::kit::LoadEventScript("wait 200\nkey BREAK\nwait 200\nkey BREAK\nwait 200\nkey BREAK\n",
+                                 BaseDir(), error);
   vxrun::StartRun();
   vxrun::ShowMessageLines = &NoBox;
   // As ENHANCE runs it, without saving and restoring the menu's screen.

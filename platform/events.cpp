@@ -510,7 +510,10 @@ std::uint64_t NextDueMs() {
   for (const Scheduled& s : e.pending) {
     if (best == 0 || s.due < best) best = s.due;
   }
-  if (e.idle && e.next < e.actions.size() && (best == 0 || e.nextStart < best)) best = e.nextStart;
+  // A wait in progress comes due at its end, also when it is the script's
+  // last action (the script is used up then).
+  const bool waiting = e.next < e.actions.size() || e.nextStart > detail::NowMs();
+  if (e.idle && waiting && (best == 0 || e.nextStart < best)) best = e.nextStart;
   return best;
 }
 

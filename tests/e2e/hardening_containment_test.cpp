@@ -151,9 +151,14 @@ TEST_F(ContainmentTest, NothingOutsideTheDriveIsReadOrChanged) {
     ErrorString = "";
     RunSource(c.statements);
     EXPECT_EQ(Snapshot(base_, base_ / "c"), before);
-    if (c.n != -1) EXPECT_EQ(GetNum(1), c.n);
-    if (c.message == kReported) EXPECT_NE(LastError(), "");
-    if (c.message == kNone) EXPECT_EQ(LastError(), "");
+    if (c.n != -1) {
+      EXPECT_EQ(GetNum(1), c.n);
+    }
+    if (c.message == kReported) {
+      EXPECT_NE(LastError(), "");
+    } else if (c.message == kNone) {
+      EXPECT_EQ(LastError(), "");
+    }
     // The links themselves are still there, pointing where they did.
     EXPECT_TRUE(fs::is_symlink(base_ / "c" / "LINK"));
     EXPECT_TRUE(fs::is_symlink(base_ / "c" / "FLINK"));
@@ -162,9 +167,14 @@ TEST_F(ContainmentTest, NothingOutsideTheDriveIsReadOrChanged) {
 
 TEST_F(ContainmentTest, NamesDosForbidsCreateNothing) {
   const std::vector<std::string> statements = {
-      "CREATEFILE(\"A<B>.TXT\")",   "CREATEFILE(\"Q?.TXT\")",  "CREATEFILE(\"STAR*.TXT\")",
-      "CREATEFILE(\"PIPE|X.TXT\")", "MKDIR(\"A|B\")",          "MKDIR(\"A>B\")",
-      "RENAME(\"INSIDE.TXT\", \"N<W.TXT\")", "COPYFILES(\"INSIDE.TXT\", \"C?PY.TXT\")",
+      "CREATEFILE(\"A<B>.TXT\")",
+      "CREATEFILE(\"Q?.TXT\")",
+      "CREATEFILE(\"STAR*.TXT\")",
+      "CREATEFILE(\"PIPE|X.TXT\")",
+      "MKDIR(\"A|B\")",
+      "MKDIR(\"A>B\")",
+      "RENAME(\"INSIDE.TXT\", \"N<W.TXT\")",
+      "COPYFILES(\"INSIDE.TXT\", \"C?PY.TXT\")",
   };
   for (const std::string& s : statements) {
     SCOPED_TRACE(s);

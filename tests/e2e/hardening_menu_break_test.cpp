@@ -13,13 +13,8 @@ class MenuBreakTest : public ShellTest {};
 
 TEST_F(MenuBreakTest, BreakStopsARunawayDefinitionAndTheMenuGoesOn) {
   // MKDIR("RAN"); WHILE 1: #(1) := #(1) + 1; ENDWHILE.
-  const Tokens loop = Tokens()
-                          .kw(tok::kw::WHILE)
-                          .s("1")
-                          .end()
-                          .s("#(1)~#(1)+1")
-                          .end()
-                          .kw(tok::kw::ENDWHILE);
+  const Tokens loop =
+      Tokens().kw(tok::kw::WHILE).s("1").end().s("#(1)~#(1)+1").end().kw(tok::kw::ENDWHILE);
   const std::string body(loop.bytes().begin(), loop.bytes().end());
   vxrun::DEFHeaderT h;
   h.Flags = 2;
