@@ -231,12 +231,11 @@ String InputStringType::Input() {
     if (E.eventType != kit::evntKEYDN) continue;
     const Byte c = E.eventChar;
     if (c == 8 || (c == 224 && (E.eventScan == 83 || E.eventScan == 75))) {
-      if (Data.empty()) {
-        InputBeep();
-      } else {
-        Data = Data.view().substr(0, static_cast<std::size_t>(Data.length() - 1));
-        WriteData();
-      }
+      // The field is redrawn either way; an empty field beeps, also when
+      // this key has just emptied it.
+      if (!Data.empty()) Data = Data.view().substr(0, static_cast<std::size_t>(Data.length() - 1));
+      WriteData();
+      if (Data.empty()) InputBeep();
       continue;
     }
     char ch = static_cast<char>(c);

@@ -190,7 +190,9 @@ TEST_F(InputTest, TypingFollowsTheAllowedSetCapitalsAndLength) {
       {"type 1+ x\nkey ENTER\n", 10, "", "1+ X", 0},
       {"type abc\nkey BKSP\nkey ENTER\n", 10, "", "AB", 0},
       {"type abc\nkey DEL\nkey LEFT\nkey ENTER\n", 10, "", "A", 0},
-      {"key BKSP\nkey ENTER\n", 10, "", "", 1},  // nothing to delete
+      {"key BKSP\nkey ENTER\n", 10, "", "", 1},             // nothing to delete
+      {"type a\nkey BKSP\nkey ENTER\n", 10, "", "", 1},     // deleting the last one beeps
+      {"key BKSP\nkey BKSP\nkey ENTER\n", 10, "X", "", 2},  // and so does every later one
       {"key ENTER\n", 10, "OLD", "OLD", 0},
       {"key BKSP\ntype w\nkey ENTER\n", 10, "OLD", "OLW", 0},
       {"key ALT+O\n", 10, "KEEP", "KEEP", 0},
