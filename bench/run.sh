@@ -10,7 +10,7 @@ case $build in /*) ;; *) build=$(pwd)/$build ;; esac
 if [ ! -x "$build/bench/vxbench" ]; then
   cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVX_BENCH=ON >/dev/null
 fi
-cmake --build "$build" --target vxbench vorlix vx_assets >/dev/null
+cmake --build "$build" --target vxbench vorlix vxdef vx_assets >/dev/null
 for tool in hyperfine lua5.4 pcxtoppm; do
   command -v $tool >/dev/null || { echo "run.sh: $tool is missing (scripts/deps.sh installs it)" >&2; exit 1; }
 done
@@ -31,10 +31,19 @@ line() {
 
 printf '%-28s %10s %10s %8s\n' figure ours anchor ratio
 
-# 1. The interpreter's loops against Lua on a table cell.
-line count-loop-10M "$(median "$vxbench count 10000000")" \
+# 1. The interpreter's loops, as definitions that `vxdef run` runs headless,
+# against Lua on a table cell.
+mkdir -p "$work/defs"
+cp "$build/assets/MAINFONT.DAT" "$work/defs/"
+for loop in count text; do
+  "$build/vxdef" build "$here/bench/defs/$loop.vxs" -o "$work/defs/$loop.def"
+done
+cat >"$work/rundef.sh" <<EOS
+cd "$work/defs" && VX_DRIVES="C=$work/defs" exec "$build/vxdef" run "\$1"
+EOS
+line count-loop-10M "$(median "sh $work/rundef.sh count.def")" \
   "$(median "lua5.4 -e 't={0} while t[1]<10000000 do t[1]=t[1]+1 end'")"
-line text-loop-1M "$(median "$vxbench text 1000000")" \
+line text-loop-1M "$(median "sh $work/rundef.sh text.def")" \
   "$(median "lua5.4 -e 't={0} while t[1]<1000000 do t[2]=string.upper(\"vorlix\")..\"bench\" t[1]=t[1]+1 end'")"
 
 # 2. 100 rounds of SaveScrn then LoadScrn against 100 runs of pcxtoppm on the file.

@@ -62,6 +62,7 @@ struct CallFrame {
 }  // namespace
 
 void HandleIdentifier(Longint C) {
+  ++OutsideCalls;
   if (TooDeep()) return;
   CallFrame frame;
   // The new block's slots that receive no argument start cleared.

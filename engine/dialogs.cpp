@@ -197,6 +197,10 @@ class Viewer {
     if (Start != OldLine) {
       kit::ProtectRect(R);
       kit::ClipRect(R);
+      // The lines cover only their glyphs' height: a picture taller than
+      // its line would leave pieces of itself between the new lines.
+      kit::PenColor(vxbutton::kFaceGrey);
+      kit::PaintRect(R);
       for (int i = 0; i < kShownLines; ++i) {
         const int at = Start + i;
         const Str80 S = at >= 0 && at < Records() ? recs_[static_cast<std::size_t>(at)] : Str80();

@@ -30,6 +30,7 @@ Boolean QuitDef = false;
 Boolean UserQuit = false;
 Word ProgramExit = 0;
 Word PageExit = 0;
+std::uint32_t OutsideCalls = 0;
 
 void AllocateStores() {
   if (!PROG) PROG = new ProgramType{};

@@ -182,7 +182,22 @@ void RunProgram() {
     platform::kit::ShowCursor();
   }
   BeforeRun();
-  while (!QuitDef && !StopRequested()) DoIt(GetByte());
+  // A stop can only be asked for through the kit. While no statement since
+  // the last check could have reached it, and that check found nothing
+  // asked, the next check would find the same: only the countdown to the
+  // next poll for Ctrl+Break moves.
+  std::uint32_t seen = OutsideCalls;
+  bool calm = false;
+  while (!QuitDef) {
+    if (calm && seen == OutsideCalls && BreakCountdown > 1) {
+      --BreakCountdown;
+    } else {
+      seen = OutsideCalls;
+      if (StopRequested()) break;
+      calm = platform::kit::QuitRequested() == platform::kit::QuitReason::None;
+    }
+    DoIt(GetByte());
+  }
   QuitDef = false;
   if (!UserQuit) HandlePage();
   AfterRun(true);

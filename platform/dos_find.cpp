@@ -23,9 +23,9 @@ std::string Pending(char kind, Byte attr, const std::string& dos, const std::str
 // The label as a directory search shows it: capitals, a dot after the
 // eighth character.
 std::string LabelEntryName(const std::string& label) {
-  std::string l = detail::Upper(label);
-  if (l.size() > 8) l.insert(8, ".");
-  return l;
+  const std::string l = detail::Upper(label);
+  if (l.size() <= 8) return l;
+  return l.substr(0, 8) + "." + l.substr(8);
 }
 
 int Fill(SearchRec& rec) {

@@ -94,9 +94,11 @@ void SetupGravis() {
   box.SetLength(12);
   const String answer = box.Input();
   box.DONE();
-  if (vxbutton::InputEnded()) return;
+  if (vxbutton::InputEnded() || !loaded) return;
+  // Without a loaded file the header in memory is another definition's:
+  // the answer must not become its start-up name.
   vxrun::DEFHeader.ProgramName = answer;
-  if (loaded) WriteHeader(file);
+  WriteHeader(file);
 }
 
 void HelpMenu() {

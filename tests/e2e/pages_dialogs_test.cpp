@@ -19,15 +19,15 @@ std::vector<std::string> Numbered(const std::string& prefix, int n) {
   return v;
 }
 
-// An 8 x 8 picture of one colour.
-std::string SolidPcx(Byte colour) {
+// A square picture of one colour, 8 x 8 unless told.
+std::string SolidPcx(Byte colour, int size = 8) {
   pcxlab::pcxHead h;
-  h.pcxWndo = {0, 0, 7, 7};
-  h.pcxRowBytes = 8;
+  h.pcxWndo = {0, 0, static_cast<Integer>(size - 1), static_cast<Integer>(size - 1)};
+  h.pcxRowBytes = static_cast<Integer>(size);
   std::vector<Byte> f(pcxlab::kHeadSize);
   pcxlab::PutHead(f.data(), h);
-  const std::vector<Byte> row(8, colour);
-  for (int y = 0; y < 8; ++y) pcxlab::EncodePlaneRow(row.data(), 8, f);
+  const std::vector<Byte> row(static_cast<std::size_t>(size), colour);
+  for (int y = 0; y < size; ++y) pcxlab::EncodePlaneRow(row.data(), size, f);
   f.push_back(12);
   f.resize(f.size() + pcxlab::kPalBytes, 0);
   return std::string(f.begin(), f.end());
@@ -116,6 +116,23 @@ TEST_F(PageRun, TwoPictureCodesOnOneLineArePlacedByTheirPositions) {
   EXPECT_TRUE(Is(s, 136, 98, 2));
   EXPECT_TRUE(Is(s, 143, 103, 2));
   EXPECT_TRUE(DialogLineShows(s, 1, "second"));
+}
+
+TEST_F(PageRun, ScrollingLeavesNoTraceOfAPictureTallerThanItsLine) {
+  WriteFile("RED.PCC", SolidPcx(4, 30));
+  std::vector<std::string> file = {"^P'RED.PCC'"};
+  for (const auto& l : Numbered("Line ", 14)) file.push_back(l);
+  WriteFile("DEF\\T.HLP", DialogFile(file));
+  Define("SHOWDIALOG \"HLP\"\n");
+  Enhance("wait 50\nshot top.png\nkey DOWN\nwait 50\nshot down.png\nkey ALT+D\nwait 50\n");
+  // With the scroller the picture of character 1 stands at x = 46, from
+  // y = 96 (cut at 98) down to 125; one line down it ends at 101.
+  const Shot top = LoadShot("top.png");
+  EXPECT_TRUE(Is(top, 50, 98, 4));
+  EXPECT_TRUE(Is(top, 50, 125, 4));
+  const Shot down = LoadShot("down.png");
+  EXPECT_TRUE(Is(down, 50, 101, 4));
+  for (int y = 102; y <= 125; ++y) EXPECT_FALSE(Is(down, 50, y, 4)) << "y = " << y;
 }
 
 TEST_F(PageRun, PicturesPastTheFiftiethAreIgnored) {

@@ -59,6 +59,20 @@ TEST_F(ToolsTest, TheToolWithoutADefinitionShowsItsBoxAndWritesNothing) {
   }
 }
 
+TEST_F(ToolsTest, ANameTypedForAnExtraDocEntryNeverReachesTheLastLoadedDefinition) {
+  GameDef("A", "Alpha", "A", 4, MkdirStatement("EN"));
+  Write("/GAMES/A/OTHER.EXE", "MZ");
+  Write("EXTRA.DOC", "Tool\r\nC:\\T.EXE\r\n");
+  // ENHANCE loads Alpha; the tool on the entry below it gets a new name.
+  const RunResult r =
+      Run(std::string("key ENTER\nwait 300\nkey DOWN\nkey ALT+T\n") + kChangeStartUp +
+          "key BKSP\nkey BKSP\nkey BKSP\nkey BKSP\nkey BKSP\nkey BKSP\n"
+          "key BKSP\nkey BKSP\ntype OTHER.EXE\nkey ENTER\nkey UP\nkey ALT+P\n");
+  EXPECT_EQ(r.code, 0) << r.err;
+  ASSERT_TRUE(Exists("/GAMES/A/EN"));
+  EXPECT_EQ(BatchLines(Read("RUNPROG.BAT"))[3], "CALL GAME.EXE ");
+}
+
 TEST_F(ToolsTest, MenusAndTheAboutBoxLookRight) {
   GameDef("A", "Alpha Centauri", "A", 4);
   GameDef("B", std::string("Bob\x1es Adventure"), "B", 8);

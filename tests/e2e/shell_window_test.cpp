@@ -1,7 +1,8 @@
 // Closing the program's window, in a real window on Xvfb: SDL turns the
 // termination signal into the same quit event that the window's close
 // button gives. Vorlix then ends as EXIT does, with exit code 0, from the
-// menu and from inside a page. Skipped where xvfb-run is missing.
+// menu and from inside a page (skipped where xvfb-run is missing); a used-up
+// event script ends a page the same way.
 #include <unistd.h>
 
 #include "shell_fixture.h"
@@ -83,10 +84,29 @@ TEST_F(WindowTest, ClosingTheWindowInTheMenuEndsAsExitDoes) {
 TEST_F(WindowTest, ClosingTheWindowOnAPageWritesItsValuesBack) {
   if (!HostHas("xvfb-run")) GTEST_SKIP() << "needs xvfb-run";
   PageDef();
-  ASSERT_EQ(RunAndClose("wait 200\nkey ENTER\nwait 500\nclick 265 80\nwait 200\n"), 0);
+  // Time is real in a window: the page gets a second to come up, and the
+  // field's arrow is held long enough to be seen even on a busy machine (it
+  // repeats while held, so the value is some number of steps of 100).
+  ASSERT_EQ(RunAndClose("wait 200\nkey ENTER\nwait 1000\nmove 265 80\nwait 300\n"
+                        "hold 265 80 300\nwait 200\n"),
+            0);
   const std::string save = Read("/GAMES/CLOSE/SAVE1.DAT");
   ASSERT_EQ(save.size(), 32u);
-  EXPECT_EQ(GetLE32(reinterpret_cast<const Byte*>(save.data()) + 16), 100);
+  const Longint credits = GetLE32(reinterpret_cast<const Byte*>(save.data()) + 16);
+  EXPECT_GT(credits, 0);
+  EXPECT_EQ(credits % 100, 0);
+  EXPECT_EQ(Read("VX1.DAT"), std::string("\1\0\0\0\1\0\0\0", 8));
+}
+
+// The same end without a window: the event script runs out on the page.
+TEST_F(WindowTest, AScriptUsedUpOnAPageWritesItsValuesBackAndEndsWithThree) {
+  PageDef();
+  const RunResult r = Run("key ENTER\nwait 300\nclick 265 80\nclick 265 80\n");
+  EXPECT_EQ(r.code, 3);
+  EXPECT_NE(r.err.find("event script exhausted"), std::string::npos);
+  const std::string save = Read("/GAMES/CLOSE/SAVE1.DAT");
+  ASSERT_EQ(save.size(), 32u);
+  EXPECT_EQ(GetLE32(reinterpret_cast<const Byte*>(save.data()) + 16), 200);
   EXPECT_EQ(Read("VX1.DAT"), std::string("\1\0\0\0\1\0\0\0", 8));
 }
 

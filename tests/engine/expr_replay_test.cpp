@@ -33,8 +33,7 @@ TEST_F(ExprReplayTest, LoopRoundsGiveWhatEachRoundsValuesMake) {
     t.s("#(1)~0").end().kw(tok::kw::WHILE).s("#(1)<3").end();
     t.s("#(10+#(1))~").s(c.expr).end().s("#(1)~#(1)+1").end().kw(tok::kw::ENDWHILE);
     Run(t);
-    for (int i = 0; i < 3; ++i)
-      EXPECT_EQ(GetNum(10 + i), c.rounds[i]) << c.expr << " round " << i;
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(GetNum(10 + i), c.rounds[i]) << c.expr << " round " << i;
   }
 }
 

@@ -140,7 +140,7 @@ TEST(RL4File, DamageKeepsTheBlocksBeforeIt) {
   };
   const Case cases[] = {
       {"end marker missing",
-       [](std::vector<Byte>& f, std::size_t, std::size_t) { f.resize(f.size() - 8); }, 2},
+       [](std::vector<Byte>& f, std::size_t, std::size_t) { f.erase(f.end() - 8, f.end()); }, 2},
       {"cut inside the second block's data",
        [](std::vector<Byte>& f, std::size_t, std::size_t ch) { f.resize(ch + 7); }, 1},
       {"cut inside the second image header",
