@@ -2,6 +2,7 @@
 // stops it with an error report, and the main menu takes the next keys.
 #include "engine/engine_fixture.h"
 #include "shell_fixture.h"
+#include "tools/vxdef/compiler.h"
 
 namespace shell_e2e {
 namespace {
@@ -27,6 +28,25 @@ TEST_F(MenuBreakTest, BreakStopsARunawayDefinitionAndTheMenuGoesOn) {
   EXPECT_TRUE(Exists("RAN"));
   const std::string log = Read("ERROR.LOG");
   EXPECT_NE(log.find("Exit With Error: Script Stopped By The User"), std::string::npos) << log;
+}
+
+TEST_F(MenuBreakTest, BreakWhileAPageWaitsEndsThePageAndTheRun) {
+  Write("SAVE.DAT", std::string("\x34\x12\x00\x00", 4));
+  const std::string src =
+      "TITLE \"Paged\"\nFLAGS UTILITY\n"
+      "PAGE 1\n  FIELD \"Gold\"\n    NAME \"SAVE.DAT\", 0, T_WORD\n    RANGE 0, 9999\n"
+      "  ENDFIELD\nENDPAGE\n";
+  const vxdef::Compiled c =
+      vxdef::Compile("p.vxs", src, [](const std::string&, std::string&) { return false; });
+  ASSERT_FALSE(c.diag.HasErrors()) << c.diag.Format();
+  const std::vector<Byte> bytes = vxdef::DefFileBytes(c);
+  Write("DEF/PAGED.DEF", std::string(bytes.begin(), bytes.end()));
+  const RunResult r = Run("key ENTER\nwait 500\nkey BREAK\nkey ENTER\nkey ALT+X\n");
+  EXPECT_EQ(r.code, 0) << r.err;
+  const std::string log = Read("ERROR.LOG");
+  EXPECT_NE(log.find("Exit With Error: Script Stopped By The User"), std::string::npos) << log;
+  // The page's value went back as it was read: the file is whole.
+  EXPECT_EQ(Read("SAVE.DAT"), std::string("\x34\x12\x00\x00", 4));
 }
 
 }  // namespace
