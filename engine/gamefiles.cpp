@@ -65,6 +65,7 @@ bool OpenReadWrite(std::string_view name, GameFile& f) {
   if (dos::Open(name, dos::OpenMode::ReadWrite, h) != dos::kOk) return false;
   f.handle = h;
   f.path = std::string(name);
+  f.backedUp = false;
   return true;
 }
 
@@ -104,7 +105,9 @@ bool WriteBytes(GameFile& f, Longint position, const Byte* data, std::size_t n) 
       return true;
     if (dos::Seek(f.handle, at, dos::SeekFrom::Begin, at) != dos::kOk) return false;
   }
-  BackupBeforeChange(f.path);
+  // One backup a run and file: once it is made, the many writes of a page
+  // or of one long WRITENUM do not look for it again.
+  if (!f.backedUp) f.backedUp = BackupBeforeChange(f.path);
   std::uint32_t done = 0;
   return dos::Write(f.handle, data, static_cast<std::uint32_t>(n), done) == dos::kOk && done == n;
 }

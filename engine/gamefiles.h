@@ -25,7 +25,8 @@ int VarDataSize(Longint type);
 // writing.
 struct GameFile {
   int handle = -1;
-  std::string path;  // the DOS name it was opened under
+  std::string path;       // the DOS name it was opened under
+  bool backedUp = false;  // its backup of this run is made (or was not due)
   bool IsOpen() const { return handle >= 0; }
 };
 
