@@ -111,7 +111,7 @@ def main():
     put("shelldata", "damaged.bin",
         struct.pack("<HHH", 4, 7, 3) + b"\xff\xff\xff\xff" + b"\xff\xff\x01\x02\x03\x04\x05" + b"A\r\n"
         + definition[:100])
-    # Dialog files: a topic spec line, then the lines, each stored with its
+    # Dialog files: a topic line, then the lines, each stored with its
     # first character plus 128 and the i-th plus i.
     def enc(line):
         return bytes(((ord(c) + (128 if i == 0 else i + 1)) & 255) for i, c in enumerate(line))
