@@ -25,7 +25,7 @@ cmake --build "$BUILD" -j "$JOBS" --target fuzz_all || exit 1
 if [ $# -gt 0 ]; then
   TARGETS=("$@")
 else
-  TARGETS=(definition pcx rl4 config events drivemap dospath vxdef shelldata)
+  TARGETS=(definition pcx rl4 config events drivemap dospath vxdef dialogs shelldata)
 fi
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}

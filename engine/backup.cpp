@@ -24,9 +24,13 @@ std::set<std::string>& CopiedThisRun() {
   return s;
 }
 
-bool Enabled() { return platform::Setting("VX_BACKUP") != "0"; }
+bool Enabled() {
+  return platform::Setting("VX_BACKUP") != "0";
+}
 
-std::string Upper(std::string_view s) { return vxconst::UpperCase(s).str(); }
+std::string Upper(std::string_view s) {
+  return vxconst::UpperCase(s).str();
+}
 
 // Plain files only: directories and the volume label have no contents.
 bool IsPlainFile(std::string_view path) {
@@ -38,8 +42,8 @@ bool IsPlainFile(std::string_view path) {
 std::vector<unsigned> Copies(const std::string& folder) {
   std::vector<unsigned> n;
   dos::SearchRec rec;
-  for (int r = dos::FindFirst(folder + "\\*.BAK", dos::kArchive | dos::kReadOnly, rec); r == dos::kOk;
-       r = dos::FindNext(rec)) {
+  for (int r = dos::FindFirst(folder + "\\*.BAK", dos::kArchive | dos::kReadOnly, rec);
+       r == dos::kOk; r = dos::FindNext(rec)) {
     unsigned v = 0;
     if (std::sscanf(rec.Name.str().c_str(), "%8u.BAK", &v) == 1) n.push_back(v);
   }
@@ -84,8 +88,7 @@ bool BackupBeforeChange(std::string_view dosPath) {
   if (CopiedThisRun().count(key)) return true;
   // Vorlix's own copies are never copied again.
   std::string backupRoot;
-  if (dos::FullPath(kBackupDir, backupRoot) &&
-      key.rfind(Upper(backupRoot) + "\\", 0) == 0)
+  if (dos::FullPath(kBackupDir, backupRoot) && key.rfind(Upper(backupRoot) + "\\", 0) == 0)
     return true;
 
   const std::string folder = BackupFolderFor(full);
@@ -131,13 +134,16 @@ void BackupTree(std::string_view dirPath) {
   std::vector<std::string> subs;
   for (int r = dos::FindFirst(dir + "\\*.*", dos::kDirectory, rec); r == dos::kOk;
        r = dos::FindNext(rec)) {
-    if ((rec.Attr & dos::kDirectory) && rec.Name.at(1) != '.') subs.push_back(dir + "\\" + rec.Name.str());
+    if ((rec.Attr & dos::kDirectory) && rec.Name.at(1) != '.')
+      subs.push_back(dir + "\\" + rec.Name.str());
   }
   // A DOS path holds at most 255 characters: deeper trees are not walked.
   for (const auto& s : subs)
     if (s.size() < 255) BackupTree(s);
 }
 
-void ResetBackups() { CopiedThisRun().clear(); }
+void ResetBackups() {
+  CopiedThisRun().clear();
+}
 
 }  // namespace vxrun

@@ -53,8 +53,8 @@ void DoLoadText(int selector) {
   const int kind = a.Var(index);
   const Longint max = a.Num();
   a.End();
-  const std::string path = gameFile ? std::string(SysDir.view()) + name.str()
-                                    : "DEF\\" + RES.str() + "." + name.str();
+  const std::string path =
+      gameFile ? std::string(SysDir.view()) + name.str() : "DEF\\" + RES.str() + "." + name.str();
   Longint count = 0;
   if (vxconst::EXIST(path)) {
     std::vector<std::string> lines;

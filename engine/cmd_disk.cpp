@@ -7,6 +7,7 @@
 #include "common/files.h"
 #include "common/text.h"
 #include "engine/backup.h"
+#include "engine/cmd_args.h"
 #include "engine/errors.h"
 #include "engine/expr.h"
 #include "engine/program.h"
@@ -19,22 +20,18 @@ namespace dos = platform::dos;
 
 namespace {
 
-String StrArg() {
-  GetP();
-  return PStr;
-}
-void EndOfList() { GetP(); }
-
 // A name of the game's directory.
-String InGame(const String& name) { return SysDir + name; }
+String InGame(const String& name) {
+  return SysDir + name;
+}
 
 // A drive argument: a text stands for its first character's letter ('c' and
 // 'C' are 3, the character before 'A' is 0), a number is used unchanged.
 // Anything outside 0..255 is no drive at all (-1).
-Longint GetDiskNumber() {
-  const int kind = GetP();
-  Longint d = PNum;
-  if (kind == 1) {
+Longint GetDiskNumber(Args& a) {
+  const Longint n = a.Num();
+  Longint d = n;
+  if (a.Kind() == 1) {
     const char c = PStr.empty() ? '\0' : PStr.at(1);
     const char up = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
     d = static_cast<Byte>(up) - ('A' - 1);
@@ -60,7 +57,8 @@ void BackupCopyTargets(const String& source, const String& target) {
   if (tdir.empty() || tdir.back() != '\\') tdir += '\\';
   dos::SearchRec rec;
   std::vector<std::string> targets;
-  for (int r = dos::FindFirst(sdir + smask, dos::kArchive, rec); r == dos::kOk; r = dos::FindNext(rec))
+  for (int r = dos::FindFirst(sdir + smask, dos::kArchive, rec); r == dos::kOk;
+       r = dos::FindNext(rec))
     targets.push_back(tdir + vxconst::FileNameMask(tmask, rec.Name.view()).str());
   for (const auto& t : targets) BackupBeforeChange(t);
 }
@@ -68,74 +66,82 @@ void BackupCopyTargets(const String& source, const String& target) {
 }  // namespace
 
 void DoExist(int) {
-  const String name = InGame(StrArg());
-  EndOfList();
+  Args a;
+  const String name = InGame(a.Str());
+  a.End();
   ReturnBol(vxconst::EXIST(name.view()));
 }
 
 void DoFileSize(int) {
-  const String name = InGame(StrArg());
-  EndOfList();
+  Args a;
+  const String name = InGame(a.Str());
+  a.End();
   ReturnNum(vxconst::GetFileSize(name.view()));
 }
 
 void DoErase(int) {
-  const String name = InGame(StrArg());
-  EndOfList();
+  Args a;
+  const String name = InGame(a.Str());
+  a.End();
   BackupMatching(name.view());
   Check(vxconst::EraseFiles(name.view()), "Erase", "Cannot Erase " + name);
 }
 
 void DoRename(int) {
-  const String from = InGame(StrArg());
-  const String to = InGame(StrArg());
-  EndOfList();
+  Args a;
+  const String from = InGame(a.Str());
+  const String to = InGame(a.Str());
+  a.End();
   BackupBeforeChange(from.view());
   Check(vxconst::RenameFile(from.view(), to.view()), "Rename",
         "Cannot Rename " + from + " To " + to);
 }
 
 void DoMkdir(int) {
-  const String name = InGame(StrArg());
-  EndOfList();
+  Args a;
+  const String name = InGame(a.Str());
+  a.End();
   Check(dos::MkDir(name.view()), "MkDir", "Cannot Make Directory " + name);
 }
 
 void DoRmdir(int) {
-  const String name = InGame(StrArg());
-  EndOfList();
+  Args a;
+  const String name = InGame(a.Str());
+  a.End();
   Check(dos::RmDir(name.view()), "RmDir", "Cannot Remove Directory " + name);
 }
 
 void DoDelTree(int) {
-  const String path = StrArg();
-  EndOfList();
+  Args a;
+  const String path = a.Str();
+  a.End();
   BackupTree(path.view());
   Check(vxconst::Deltree(path.view()), "DelTree", "Cannot Remove All Of " + path);
 }
 
 void DoCopyFiles(int) {
-  const String source = StrArg();
-  const String target = StrArg();
-  EndOfList();
+  Args a;
+  const String source = a.Str();
+  const String target = a.Str();
+  a.End();
   BackupCopyTargets(source, target);
   Check(vxconst::CopyFiles(source.view(), target.view()), "CopyFiles",
         "Cannot Copy " + source + " To " + target);
 }
 
 void DoGetDirList(int selector) {
-  GetPV();
-  Longint slot = PNum;
-  const String mask = InGame(StrArg());
-  EndOfList();
+  Args a;
+  Longint slot = 0;
+  a.Var(slot);
+  const String mask = InGame(a.Str());
+  a.End();
   Longint stored = 0;
   dos::SearchRec rec;
   for (int r = dos::FindFirst(mask.view(), dos::kAnyFile, rec); r == dos::kOk;
        r = dos::FindNext(rec)) {
     const bool isDir = (rec.Attr & dos::kDirectory) != 0;
-    const bool keep = selector == 1
-                          ? isDir && !(rec.Name.length() > 0 && rec.Name.at(1) == '.')
-                          : !isDir && !(rec.Attr & dos::kVolumeId);
+    const bool keep = selector == 1 ? isDir && !(rec.Name.length() > 0 && rec.Name.at(1) == '.')
+                                    : !isDir && !(rec.Attr & dos::kVolumeId);
     if (!keep) continue;
     PutString(slot, String(rec.Name));
     slot = wrap::Add(slot, 1);
@@ -145,21 +151,24 @@ void DoGetDirList(int selector) {
 }
 
 void DoGetVolumeLabel(int) {
-  const Longint d = GetDiskNumber();
-  EndOfList();
+  Args a;
+  const Longint d = GetDiskNumber(a);
+  a.End();
   ReturnStr(d < 0 ? String() : vxconst::VolumeLabel(static_cast<int>(d)));
 }
 
 void DoDriveType(int) {
-  const Longint d = GetDiskNumber();
-  EndOfList();
+  Args a;
+  const Longint d = GetDiskNumber(a);
+  a.End();
   ReturnNum(d < 0 ? vxconst::D_NONE : vxconst::DriveType(static_cast<Integer>(d)));
 }
 
 void DoGetHDList(int) {
-  GetPV();
-  Longint slot = PNum;
-  EndOfList();
+  Args a;
+  Longint slot = 0;
+  a.Var(slot);
+  a.End();
   Longint stored = 0;
   for (int d = 1; d <= 26; ++d) {
     if (vxconst::DriveType(static_cast<Integer>(d)) != vxconst::D_HD) continue;
@@ -176,8 +185,9 @@ void DoGetHDList(int) {
 
 namespace {
 void DiskSpaceCommand(bool total) {
-  const Longint d = GetDiskNumber();
-  EndOfList();
+  Args a;
+  const Longint d = GetDiskNumber(a);
+  a.End();
   if (d < 0) {
     ReturnNum(-1);
     return;
@@ -188,7 +198,11 @@ void DiskSpaceCommand(bool total) {
 }
 }  // namespace
 
-void DoDiskSize(int) { DiskSpaceCommand(true); }
-void DoDiskFree(int) { DiskSpaceCommand(false); }
+void DoDiskSize(int) {
+  DiskSpaceCommand(true);
+}
+void DoDiskFree(int) {
+  DiskSpaceCommand(false);
+}
 
 }  // namespace vxrun

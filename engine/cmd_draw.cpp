@@ -1,6 +1,7 @@
 #include "engine/cmd_draw.h"
 
 #include "common/text.h"
+#include "engine/cmd_args.h"
 #include "engine/expr.h"
 #include "engine/program.h"
 #include "engine/run.h"
@@ -18,33 +19,27 @@ namespace kit = platform::kit;
 namespace {
 
 // Coordinates and colours are narrowed to 16 bits, as the kit takes them.
-Integer IntArg() {
-  GetP();
-  return static_cast<Integer>(PNum);
+Integer IntArg(Args& a) {
+  return static_cast<Integer>(a.Num());
 }
-String StrArg() {
-  GetP();
-  return PStr;
-}
-void EndOfList() { GetP(); }
 
 struct Corners {
   Integer x1, y1, x2, y2;
 };
-Corners RectArgs() {
+Corners RectArgs(Args& a) {
   Corners c;
-  c.x1 = IntArg();
-  c.y1 = IntArg();
-  c.x2 = IntArg();
-  c.y2 = IntArg();
-  EndOfList();
+  c.x1 = IntArg(a);
+  c.y1 = IntArg(a);
+  c.x2 = IntArg(a);
+  c.y2 = IntArg(a);
+  a.End();
   return c;
 }
 
 // The items of a list joined into one text; numbers as their decimal text.
-String JoinedItems() {
+String JoinedItems(Args& a) {
   String s;
-  while (!QuitDef && GetP() != 0) s += PStr.view();
+  while (!QuitDef && a.Read()) s += PStr.view();
   return s;
 }
 
@@ -72,41 +67,50 @@ void WriteWithPen(const String& text) {
 
 }  // namespace
 
-void DoWrite(int) { WriteWithPen(JoinedItems()); }
+void DoWrite(int) {
+  Args a;
+  WriteWithPen(JoinedItems(a));
+}
 
 void DoWriteln(int) {
-  WriteWithPen(JoinedItems());
+  Args a;
+  WriteWithPen(JoinedItems(a));
   Pen.state.pnLoc.X = 3;
   Pen.state.pnLoc.Y = static_cast<Integer>(Pen.state.pnLoc.Y + 24);
 }
 
 void DoGotoXY(int) {
-  const Integer x = IntArg();
-  const Integer y = IntArg();
-  EndOfList();
+  Args a;
+  const Integer x = IntArg(a);
+  const Integer y = IntArg(a);
+  a.End();
   Pen.state.pnLoc.X = x;
   Pen.state.pnLoc.Y = y;
 }
 
 void DoClrscr(int) {
-  EndOfList();
+  Args a;
+  a.End();
   kit::HideCursor();
   vxbutton::ClearScreen();
   kit::ShowCursor();
 }
 
 void DoSetColor(int) {
-  CurrentColor = static_cast<Byte>(IntArg());
-  EndOfList();
+  Args a;
+  CurrentColor = static_cast<Byte>(IntArg(a));
+  a.End();
 }
 
 void DoTextColor(int) {
-  DEFTEXTCOLOR = static_cast<Byte>(IntArg());
-  EndOfList();
+  Args a;
+  DEFTEXTCOLOR = static_cast<Byte>(IntArg(a));
+  a.End();
 }
 
 void DoLine(int) {
-  const Corners c = RectArgs();
+  Args a;
+  const Corners c = RectArgs(a);
   Protect p(c.x1, c.y1, c.x2, c.y2);
   kit::PenColor(CurrentColor);
   kit::MoveTo(c.x1, c.y1);
@@ -114,29 +118,32 @@ void DoLine(int) {
 }
 
 void DoSetPixel(int) {
-  const Integer x = IntArg();
-  const Integer y = IntArg();
-  EndOfList();
+  Args a;
+  const Integer x = IntArg(a);
+  const Integer y = IntArg(a);
+  a.End();
   Protect p(static_cast<Integer>(x - 1), static_cast<Integer>(y - 1), static_cast<Integer>(x + 1),
             static_cast<Integer>(y + 1));
   kit::SetPixel(x, y, CurrentColor);
 }
 
 void DoGetPixel(int) {
-  const Integer x = IntArg();
-  const Integer y = IntArg();
-  EndOfList();
+  Args a;
+  const Integer x = IntArg(a);
+  const Integer y = IntArg(a);
+  a.End();
   Integer v;
   {
-    Protect p(static_cast<Integer>(x - 1), static_cast<Integer>(y - 1),
-              static_cast<Integer>(x + 1), static_cast<Integer>(y + 1));
+    Protect p(static_cast<Integer>(x - 1), static_cast<Integer>(y - 1), static_cast<Integer>(x + 1),
+              static_cast<Integer>(y + 1));
     v = kit::GetPixel(x, y);
   }
   ReturnNum(v);
 }
 
 void DoRectangle(int) {
-  const Corners c = RectArgs();
+  Args a;
+  const Corners c = RectArgs(a);
   Protect p(c.x1, c.y1, c.x2, c.y2);
   kit::rect r;
   kit::SetRect(r, c.x1, c.y1, c.x2, c.y2);
@@ -145,7 +152,8 @@ void DoRectangle(int) {
 }
 
 void DoBar(int) {
-  const Corners c = RectArgs();
+  Args a;
+  const Corners c = RectArgs(a);
   Protect p(c.x1, c.y1, c.x2, c.y2);
   kit::rect r;
   kit::SetRect(r, c.x1, c.y1, c.x2, c.y2);
@@ -154,19 +162,22 @@ void DoBar(int) {
 }
 
 void DoHalfBright(int) {
-  const Corners c = RectArgs();
+  Args a;
+  const Corners c = RectArgs(a);
   Protect p(c.x1, c.y1, c.x2, c.y2);
   vxbutton::HalfBrightArea(c.x1, c.y1, c.x2, c.y2);
 }
 
 void DoClearArea(int) {
-  const Corners c = RectArgs();
+  Args a;
+  const Corners c = RectArgs(a);
   Protect p(c.x1, c.y1, c.x2, c.y2);
   vxbutton::ClearArea(c.x1, c.y1, c.x2, c.y2);
 }
 
 void DoDrawButton(int) {
-  const Corners c = RectArgs();
+  Args a;
+  const Corners c = RectArgs(a);
   // The drop shadow reaches 10 pixels beyond the face.
   Protect p(c.x1, c.y1, static_cast<Integer>(c.x2 + 10), static_cast<Integer>(c.y2 + 10));
   kit::rect r;
@@ -177,42 +188,46 @@ void DoDrawButton(int) {
 }
 
 void DoDialogString(int) {
-  const Integer x = IntArg();
-  const Integer y = IntArg();
-  const String text = JoinedItems();
+  Args a;
+  const Integer x = IntArg(a);
+  const Integer y = IntArg(a);
+  const String text = JoinedItems(a);
   vxbutton::MoveDialogTo(x, y);
   Protect p(x, static_cast<Integer>(y - 15), 639, static_cast<Integer>(y + 15));
   vxbutton::DialogString(text.view(), true);
 }
 
 void DoShadowString(int) {
-  const Integer x = IntArg();
-  const Integer y = IntArg();
-  const String text = JoinedItems();
+  Args a;
+  const Integer x = IntArg(a);
+  const Integer y = IntArg(a);
+  const String text = JoinedItems(a);
   Protect p(x, static_cast<Integer>(y - 15), 639, static_cast<Integer>(y + 15));
   vxclip::ShadowText(x, y, text.view());
 }
 
 void DoDialogLength(int) {
-  const String text = StrArg();
-  EndOfList();
+  Args a;
+  const String text = a.Str();
+  a.End();
   ReturnNum(vxbutton::DialogLength(text.view()));
 }
 
 void DoLoadPCX(int) {
-  const Integer x = IntArg();
-  const Integer y = IntArg();
-  const String file = StrArg();
-  EndOfList();
+  Args a;
+  const Integer x = IntArg(a);
+  const Integer y = IntArg(a);
+  const String file = a.Str();
+  a.End();
   vxbutton::LoadPCX(x, y, file.view());
 }
 
 void DoSetTitle(int) {
-  GetP();
-  ProgramTitle1 = PStr;
-  if (GetP() != 0) {
+  Args a;
+  ProgramTitle1 = a.Str();
+  if (a.Read()) {
     ProgramTitle2 = PStr;
-    EndOfList();
+    a.End();
   } else {
     ProgramTitle2 = "";
   }

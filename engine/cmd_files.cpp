@@ -5,6 +5,7 @@
 
 #include "common/text.h"
 #include "engine/backup.h"
+#include "engine/cmd_args.h"
 #include "engine/errors.h"
 #include "engine/expr.h"
 #include "engine/gamefiles.h"
@@ -17,18 +18,6 @@ namespace vxrun {
 namespace dos = platform::dos;
 
 namespace {
-
-// Reads the next argument; the registers keep the previous one at the end
-// of the list, as every handler expects.
-Longint NumArg() {
-  GetP();
-  return PNum;
-}
-String StrArg() {
-  GetP();
-  return PStr;
-}
-void EndOfList() { GetP(); }
 
 // Moves the current data file for a text transfer. There is no report of
 // its own in the transfer; a missing file or a negative position would
@@ -50,7 +39,8 @@ bool PositionMain(std::string_view where, Longint position) {
 std::vector<Byte> ReadUpTo(Longint n) {
   std::vector<Byte> buf(static_cast<std::size_t>(std::max<Longint>(n, 0)));
   std::uint32_t got = 0;
-  if (!buf.empty()) dos::Read(MainFile.handle, buf.data(), static_cast<std::uint32_t>(buf.size()), got);
+  if (!buf.empty())
+    dos::Read(MainFile.handle, buf.data(), static_cast<std::uint32_t>(buf.size()), got);
   buf.resize(got);
   return buf;
 }
@@ -62,14 +52,16 @@ String Text(const Byte* p, std::size_t n) {
 }  // namespace
 
 void DoOpen(int) {
-  const String name = SysDir + StrArg();
-  EndOfList();
+  Args a;
+  const String name = SysDir + a.Str();
+  a.End();
   ReturnBol(OpenFile(name));
 }
 
 void DoCreateFile(int) {
-  const String name = SysDir + StrArg();
-  EndOfList();
+  Args a;
+  const String name = SysDir + a.Str();
+  a.End();
   BackupBeforeChange(name.view());
   int h = -1;
   if (dos::Create(name.view(), h) != dos::kOk) {
@@ -88,26 +80,29 @@ void DoCreateFile(int) {
 }
 
 void DoReadNum(int) {
-  const Longint position = NumArg();
-  const Longint type = NumArg();
-  EndOfList();
+  Args a;
+  const Longint position = a.Num();
+  const Longint type = a.Num();
+  a.End();
   ReturnNum(ReadNum(MainFile, position, type));
 }
 
 void DoWriteNum(int) {
-  Longint position = NumArg();
-  const Longint type = NumArg();
+  Args a;
+  Longint position = a.Num();
+  const Longint type = a.Num();
   const int width = VarDataSize(type);
-  while (!QuitDef && GetP() != 0) {
+  while (!QuitDef && a.Read()) {
     WriteNum(MainFile, position, type, PNum);
     if (position >= 0) position = wrap::Add(position, width);
   }
 }
 
 void DoReadStr(int) {
-  const Longint position = NumArg();
-  const Longint length = NumArg();
-  EndOfList();
+  Args a;
+  const Longint position = a.Num();
+  const Longint length = a.Num();
+  a.End();
   String s;
   if ((length > 0 || length == -1 || length == -2) && PositionMain("ReadStr", position)) {
     // A text holds at most 255 characters, whatever the slot size says.
@@ -129,10 +124,11 @@ void DoReadStr(int) {
 }
 
 void DoWriteStr(int) {
-  const Longint position = NumArg();
-  const Longint length = NumArg();
-  const String text = StrArg();
-  EndOfList();
+  Args a;
+  const Longint position = a.Num();
+  const Longint length = a.Num();
+  const String text = a.Str();
+  a.End();
   std::vector<Byte> out;
   const auto* chars = reinterpret_cast<const Byte*>(text.view().data());
   if (length == -2) {
@@ -152,11 +148,12 @@ void DoWriteStr(int) {
 }
 
 void DoFileSearch(int) {
-  const Longint start = NumArg();
-  Longint end = NumArg();
+  Args a;
+  const Longint start = a.Num();
+  Longint end = a.Num();
   std::vector<Byte> pattern;
-  for (int kind; !QuitDef && (kind = GetP()) != 0;) {
-    if (kind == 1) {
+  while (!QuitDef && a.Read()) {
+    if (a.Kind() == 1) {
       for (char c : PStr.view()) pattern.push_back(static_cast<Byte>(c));
     } else {
       pattern.push_back(static_cast<Byte>(PNum));
@@ -198,9 +195,10 @@ void DoFileSearch(int) {
 }
 
 void DoGetNumByte(int) {
-  const Longint n = NumArg();
-  const Longint index = NumArg();
-  EndOfList();
+  Args a;
+  const Longint n = a.Num();
+  const Longint index = a.Num();
+  a.End();
   // A byte index outside 0..3 names no byte of the number: 0.
   if (index < 0 || index > 3) {
     ReturnNum(0);
@@ -210,10 +208,11 @@ void DoGetNumByte(int) {
 }
 
 void DoPutNumByte(int) {
-  const Longint n = NumArg();
-  const Longint index = NumArg();
-  const Longint byte = NumArg();
-  EndOfList();
+  Args a;
+  const Longint n = a.Num();
+  const Longint index = a.Num();
+  const Longint byte = a.Num();
+  a.End();
   // An index outside 0..3 leaves n unchanged; the byte is taken modulo 256.
   if (index < 0 || index > 3) {
     ReturnNum(n);
@@ -226,9 +225,10 @@ void DoPutNumByte(int) {
 }
 
 void DoGetStrByte(int) {
-  const String text = StrArg();
-  const Longint index = NumArg();
-  EndOfList();
+  Args a;
+  const String text = a.Str();
+  const Longint index = a.Num();
+  a.End();
   // Positions past the text's length read 0; 0 is the length itself.
   if (index < 0 || index > 255) {
     ReturnNum(0);
@@ -238,10 +238,11 @@ void DoGetStrByte(int) {
 }
 
 void DoPutStrByte(int) {
-  String text = StrArg();
-  const Longint index = NumArg();
-  const Longint byte = NumArg();
-  EndOfList();
+  Args a;
+  String text = a.Str();
+  const Longint index = a.Num();
+  const Longint byte = a.Num();
+  a.End();
   if (index == 0) {
     text.setLength(static_cast<Byte>(byte));
   } else if (index > 0 && index <= 255) {
@@ -251,8 +252,9 @@ void DoPutStrByte(int) {
 }
 
 void DoMotorola(int) {
-  const Longint n = NumArg();
-  EndOfList();
+  Args a;
+  const Longint n = a.Num();
+  a.End();
   ReturnNum(Motorola(n));
 }
 

@@ -1,16 +1,17 @@
 #include "engine/cmd_system.h"
 
 #include "common/timer.h"
+#include "engine/cmd_args.h"
 #include "engine/errors.h"
 #include "engine/expr.h"
 #include "engine/program.h"
+#include "platform/clock.h"
+#include "platform/dos.h"
+#include "platform/dosbox.h"
+#include "platform/kit.h"
 #include "toolkit/events.h"
 #include "toolkit/graphics.h"
 #include "toolkit/imagecache.h"
-#include "platform/clock.h"
-#include "platform/dosbox.h"
-#include "platform/dos.h"
-#include "platform/kit.h"
 
 namespace vxrun {
 
@@ -19,43 +20,32 @@ namespace kit = platform::kit;
 
 Byte PendingScan = 0;
 
-namespace {
-
-Longint NumArg() {
-  GetP();
-  return PNum;
-}
-String StrArg() {
-  GetP();
-  return PStr;
-}
-void EndOfList() { GetP(); }
-
-// Numeric arguments narrowed to the 16 bits their operation takes.
-Word WordArg() { return static_cast<Word>(NumArg()); }
-
-}  // namespace
+namespace {}  // namespace
 
 void DoGetVersion(int) {
-  EndOfList();
+  Args a;
+  a.End();
   ReturnStr(kVersion);
 }
 
 void DoDosVersion(int) {
-  EndOfList();
+  Args a;
+  a.End();
   const Word v = dos::DosVersion();
   ReturnNum((v >> 8) * 100 + (v & 0xFF));
 }
 
 void DoGetenv(int) {
-  const String name = StrArg();
-  EndOfList();
+  Args a;
+  const String name = a.Str();
+  a.End();
   ReturnStr(String(dos::GetEnv(name.view())));
 }
 
 void DoDelay(int) {
-  const Word ms = WordArg();
-  EndOfList();
+  Args a;
+  const Word ms = static_cast<Word>(a.Num());
+  a.End();
   if (kit::CurrentBackend() == kit::Backend::Headless) {
     platform::clock::SleepMs(ms);  // virtual time: no wait to cut short
     return;
@@ -66,20 +56,23 @@ void DoDelay(int) {
 }
 
 void DoWait(int) {
-  const Word ms = WordArg();
-  EndOfList();
+  Args a;
+  const Word ms = static_cast<Word>(a.Num());
+  a.End();
   vxbutton::Wait(ms);
 }
 
 void DoPause(int) {
-  EndOfList();
+  Args a;
+  a.End();
   vxbutton::Pause();
 }
 
 void DoExec(int) {
-  const String program = StrArg();
-  const String parameters = StrArg();
-  EndOfList();
+  Args a;
+  const String program = a.Str();
+  const String parameters = a.Str();
+  a.End();
   vxbutton::SaveScrn("EXEC.TMP");
   vxbutton::StopG();
   // A program that cannot be started is not reported: the script goes on
@@ -99,7 +92,8 @@ void DoExec(int) {
 }
 
 void DoReadKey(int) {
-  EndOfList();
+  Args a;
+  a.End();
   Byte code = 0;
   if (PendingScan != 0) {
     code = PendingScan;
@@ -125,76 +119,88 @@ void DoReadKey(int) {
 }
 
 void DoKeypressed(int) {
-  EndOfList();
+  Args a;
+  a.End();
   ReturnBol(PendingScan != 0 || kit::KeyDownWaiting());
 }
 
 void DoSound(int) {
-  const Word hz = WordArg();
-  EndOfList();
+  Args a;
+  const Word hz = static_cast<Word>(a.Num());
+  a.End();
   vxconst::Sound(hz);
 }
 
 void DoNoSound(int) {
-  EndOfList();
+  Args a;
+  a.End();
   vxconst::NoSound();
 }
 
 void DoNoise(int) {
-  const Longint effect = NumArg();
-  EndOfList();
+  Args a;
+  const Longint effect = a.Num();
+  a.End();
   vxconst::SoundEffect(effect);
 }
 
 void DoBeep(int) {
+  Args a;
   Word hz = 1000, ms = 100;
-  if (GetP() != 0) {
+  if (a.Read()) {
     hz = static_cast<Word>(PNum);
-    ms = WordArg();
-    EndOfList();
+    ms = static_cast<Word>(a.Num());
+    a.End();
   }
   if (!QuitDef) vxconst::Beep(hz, ms);
 }
 
 void DoReadTimer(int) {
-  EndOfList();
+  Args a;
+  a.End();
   ReturnNum(vxconst::ReadTimer());
 }
 
 void DoElapsedTime(int) {
-  const Longint t1 = NumArg();
-  const Longint t2 = NumArg();
-  EndOfList();
+  Args a;
+  const Longint t1 = a.Num();
+  const Longint t2 = a.Num();
+  a.End();
   const Longint d = wrap::Sub(t1, t2);
   ReturnNum(d < 0 ? wrap::Neg(d) : d);
 }
 
 void DoGetParameters(int) {
-  EndOfList();
+  Args a;
+  a.End();
   ReturnStr(DEFHeader.Parameters);
 }
 
 void DoSetParameters(int) {
-  const String text = StrArg();
-  EndOfList();
+  Args a;
+  const String text = a.Str();
+  a.End();
   DEFHeader.Parameters = text;
   WriteDefHeader();
 }
 
 void DoGetGamePath(int) {
-  EndOfList();
+  Args a;
+  a.End();
   ReturnStr(SysDir);
 }
 
 void DoSetGamePath(int) {
-  const String path = StrArg();
-  EndOfList();
+  Args a;
+  const String path = a.Str();
+  a.End();
   SysDir = path;
   if (!SysDir.empty() && SysDir.at(SysDir.length()) != '\\') SysDir += '\\';
 }
 
 void DoGetDefName(int) {
-  EndOfList();
+  Args a;
+  a.End();
   ReturnStr(RES);
 }
 

@@ -203,7 +203,9 @@ void DoFieldStart(int) {
   a.End();
 }
 
-void DoPageExit(int) { PageExit = static_cast<Word>(GetLabel()); }
+void DoPageExit(int) {
+  PageExit = static_cast<Word>(GetLabel());
+}
 
 void DoFreeField(int selector) {
   Args a;

@@ -310,8 +310,12 @@ class Viewer {
 
   void KeyDown(Byte scan) {
     switch (scan) {
-      case 72: DoUp(); break;
-      case 80: DoDown(); break;
+      case 72:
+        DoUp();
+        break;
+      case 80:
+        DoDown();
+        break;
       case 73:
         Line = std::max<Integer>(static_cast<Integer>(Line - 10), 0);
         Show(Line);
@@ -328,7 +332,8 @@ class Viewer {
         Line = LLine;
         Show(Line);
         break;
-      default: break;
+      default:
+        break;
     }
   }
 
@@ -395,7 +400,8 @@ bool ReadTextLines(std::string_view path, int width, std::vector<std::string>& l
   }
   if (open) {
     if (!cur.empty() && cur.back() == '\r') cur.pop_back();
-    if (!cur.empty() || lines.empty()) lines.push_back(cur.substr(0, static_cast<std::size_t>(width)));
+    if (!cur.empty() || lines.empty())
+      lines.push_back(cur.substr(0, static_cast<std::size_t>(width)));
   }
   return true;
 }

@@ -2,6 +2,9 @@
 // texts as terms joined by '+', and the argument readers of the commands.
 #include "engine/expr.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "common/text.h"
 #include "engine/commands.h"
 #include "engine/errors.h"
@@ -9,6 +12,7 @@
 #include "engine/run.h"
 #include "engine/tokens.h"
 #include "engine/vars.h"
+#include "platform/settings.h"
 
 namespace vxrun {
 
@@ -23,9 +27,20 @@ namespace {
 // The numeric token state. It is global, and saved around every nested
 // expression, because command and script calls inside an expression read
 // expressions of their own.
-Byte ET = 0;          // current token byte
-Byte ETT = 0;         // 0 none (end passed), 1 operator, 2 script call, 3 number, 4 command
-String FT;            // digits of a number token; ")" once the end was reached
+Byte ET = 0;   // current token byte
+Byte ETT = 0;  // 0 none (end passed), 1 operator, 2 script call, 3 number, 4 command
+// The text of the current token, FT: the digits of a number, ")" once the
+// end was reached, otherwise empty. A number's value is decoded as its
+// digits are read; the text itself is only ever shown in an error, so it is
+// kept as where its digits stand in the store.
+struct TokenText {
+  Byte kind = 0;    // kEmpty, kDigits or kEnd
+  Word start = 0;   // position of the first digit
+  Word length = 0;  // digits kept (a text holds at most 255)
+  Longint value = 0;
+};
+constexpr Byte kEmpty = 0, kDigits = 1, kEnd = 2;
+TokenText FT;
 Byte EBC = 0;         // open parentheses
 Boolean ELC = false;  // the end of the expression has been passed
 
@@ -50,16 +65,76 @@ bool IsDigit(Byte b) {
   return b >= '0' && b <= '9';
 }
 
+// Reads a number token whose first digit `first` was just read: the value
+// the text of its (at most 255) characters has, 0 when that is no number or
+// too large. A digit at the very end of the store reads as the end byte.
+// What the reader decoded at a position: a number's value and where it
+// ends (end 0: not decoded yet). Valid while the store stays as it is.
+struct Decoded {
+  Word end = 0;
+  Word length = 0;
+  Longint value = 0;
+};
+std::vector<Decoded> DecodedNumbers;
+
+bool NumberCacheOn() {
+  static const bool on = platform::Setting("VX_NOCACHE") != "1";
+  return on;
+}
+
+void ReadDigits(Byte first) {
+  FT.kind = kDigits;
+  FT.start = static_cast<Word>(PC - 1);
+  const bool cache = NumberCacheOn();
+  if (cache) {
+    if (DecodedNumbers.empty()) DecodedNumbers.resize(MaxFileSize + 1);
+    const Decoded& d = DecodedNumbers[FT.start];
+    if (d.end != 0) {
+      PC = d.end;
+      FT.length = d.length;
+      FT.value = d.value;
+      return;
+    }
+  }
+  std::int64_t v = first - '0';
+  bool valid = true;
+  int count = 1;
+  while (IsDigit(PeekByte())) {
+    const Byte b = GetByte();
+    if (count == 255) continue;
+    ++count;
+    if (!IsDigit(b)) valid = false;
+    if (valid) {
+      v = v * 10 + (b - '0');
+      if (v > 0x7FFFFFFF) valid = false;
+    }
+  }
+  FT.length = static_cast<Word>(count);
+  FT.value = valid ? static_cast<Longint>(v) : 0;
+  // A number that ran into the end of the store stopped the run: not kept.
+  if (cache && PC < MaxFileSize) DecodedNumbers[FT.start] = Decoded{PC, FT.length, FT.value};
+}
+
+String TokenTextOf(const TokenText& t) {
+  String s;
+  if (t.kind == kEnd) s = ")";
+  if (t.kind == kDigits)
+    for (int k = 0; k < t.length; ++k) {
+      const int pos = t.start + k;
+      s += static_cast<char>(pos < MaxFileSize ? (*PROG)[static_cast<std::size_t>(pos)]
+                                               : tok::EndOfProgram);
+    }
+  return s;
+}
+
 void getEXPtoken() {
   ET = GetByte();
   ETT = kOperator;
-  FT = "";
+  FT.kind = kEmpty;
   if (ET == tok::Command) ETT = kCommandCall;
   if (ET == tok::Identifier) ETT = kScriptCall;
   if (IsDigit(ET)) {
-    FT = "";
-    FT += static_cast<char>(ET);
-    while (IsDigit(PeekByte())) FT += GetChar();
+    ReadDigits(ET);
     ETT = kNumber;
   }
   if (ELC) {
@@ -81,7 +156,7 @@ void getEXPtoken() {
     // A 17 stays unread; a ',', '~' or unmatched ')' stays consumed.
     if (ET != tok::Comma) BackByte();
     ELC = true;
-    FT = ")";
+    FT.kind = kEnd;
     ET = tok::Close;
     ETT = kOperator;
   }
@@ -212,11 +287,11 @@ void primitive(Longint& R) {
       ELC = false;
       break;
     case kNumber:
-      R = vxconst::Value(FT.view());
+      R = FT.value;
       break;
     default:
       // The code shown is that of the offending byte.
-      DefError("PRIMITIVE", "Invalid Token Type >" + FT + "< (" + vxconst::Stri(ET) +
+      DefError("PRIMITIVE", "Invalid Token Type >" + TokenTextOf(FT) + "< (" + vxconst::Stri(ET) +
                                 ") Token Type:" + vxconst::Stri(ETT));
       return;
   }
@@ -306,7 +381,7 @@ void level1(Longint& R) {
 void get_exp(Longint& R) {
   if (TooDeep("GetExp")) return;
   ++Nesting;
-  const String saveFT = FT;
+  const TokenText saveFT = FT;
   const Byte saveET = ET, saveETT = ETT, saveEBC = EBC;
   const Boolean saveELC = ELC;
   SetUpEXP();
@@ -335,6 +410,10 @@ Longint PeekLabel() {
 }
 
 }  // namespace
+
+void ForgetDecodedNumbers() {
+  if (!DecodedNumbers.empty()) std::fill(DecodedNumbers.begin(), DecodedNumbers.end(), Decoded{});
+}
 
 Longint GetExp() {
   Longint R = 0;

@@ -83,12 +83,23 @@ namespace {
 // The default limits of a value type.
 void TypeRange(Longint type, Longint& lo, Longint& hi) {
   switch (type) {
-    case T_SINT: lo = -128, hi = 127; break;
-    case T_INT: lo = -32768, hi = 32767; break;
-    case T_LONG: lo = kLongLow, hi = kLongHigh; break;
-    case T_BYTE: lo = 0, hi = 255; break;
-    case T_WORD: lo = 0, hi = 65535; break;
-    default: break;  // no range of its own
+    case T_SINT:
+      lo = -128, hi = 127;
+      break;
+    case T_INT:
+      lo = -32768, hi = 32767;
+      break;
+    case T_LONG:
+      lo = kLongLow, hi = kLongHigh;
+      break;
+    case T_BYTE:
+      lo = 0, hi = 255;
+      break;
+    case T_WORD:
+      lo = 0, hi = 65535;
+      break;
+    default:
+      break;  // no range of its own
   }
 }
 
@@ -216,7 +227,8 @@ void FieldType::FirstDrawField() {
   kit::SetRect(BlueRect, static_cast<Integer>(x + 49), static_cast<Integer>(y + 6),
                static_cast<Integer>(x + FieldSize - 10), static_cast<Integer>(y + 34));
   CX = static_cast<Integer>((BlueRect.Xmin + BlueRect.Xmax) / 2);
-  DrawPageText(static_cast<Integer>(x + FieldSize + 53), static_cast<Integer>(y + 24), Title.view());
+  DrawPageText(static_cast<Integer>(x + FieldSize + 53), static_cast<Integer>(y + 24),
+               Title.view());
   kit::PenColor(config::ColData.FIELDCOL);
   kit::PaintRect(BlueRect);
 }

@@ -99,8 +99,8 @@ bool WriteBytes(GameFile& f, Longint position, const Byte* data, std::size_t n) 
     // A write that changes no byte changes nothing: no backup, no write.
     std::vector<Byte> old(n);
     std::uint32_t got = 0;
-    if (dos::Read(f.handle, old.data(), static_cast<std::uint32_t>(n), got) == dos::kOk && got == n &&
-        std::equal(old.begin(), old.end(), data))
+    if (dos::Read(f.handle, old.data(), static_cast<std::uint32_t>(n), got) == dos::kOk &&
+        got == n && std::equal(old.begin(), old.end(), data))
       return true;
     if (dos::Seek(f.handle, at, dos::SeekFrom::Begin, at) != dos::kOk) return false;
   }
@@ -189,7 +189,8 @@ void CloseAll() {
 
 Longint Motorola(Longint n) {
   const auto u = static_cast<std::uint32_t>(n);
-  return static_cast<Longint>((u >> 24) | ((u >> 8) & 0xFF00u) | ((u << 8) & 0xFF0000u) | (u << 24));
+  return static_cast<Longint>((u >> 24) | ((u >> 8) & 0xFF00u) | ((u << 8) & 0xFF0000u) |
+                              (u << 24));
 }
 
 void ResetGameFiles() {

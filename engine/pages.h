@@ -34,7 +34,7 @@ struct FreeAreaType {
 
 extern Integer CurrentPage, NextPage, PrevPage;
 extern Boolean QuitPage;
-extern std::array<Field, MaxFields + 1> Fld;         // rows 1..30
+extern std::array<Field, MaxFields + 1> Fld;          // rows 1..30
 extern std::array<HelpButType, FreeFieldRow + 1> HB;  // rows 1..31
 extern Integer HB7X, HB7Y;
 extern std::array<FreeButType, MaxFreeBut + 1> FB;  // 1..30

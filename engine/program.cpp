@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/errors.h"
+#include "engine/expr.h"
 #include "engine/tokens.h"
 #include "engine/vars.h"
 #include "platform/dos.h"
@@ -42,6 +43,7 @@ void AllocateStores() {
   VNum->fill(0);
   StrHeap->fill(0);
   PagePos.fill(0);
+  ForgetDecodedNumbers();
   StringSize = DefaultStringSize;
   if (!GlobalStack) {
     GlobalStack = new StackT;
@@ -86,36 +88,16 @@ bool IsDigit(Byte b) {
 
 }  // namespace
 
-Byte GetByte() {
-  if (PC > MaxFileSize) {
-    PastEnd();
-    return tok::EndOfProgram;
-  }
-  ++PC;
-  if (PC > MaxFileSize) {
-    PastEnd();
-    return tok::EndOfProgram;
-  }
-  const Byte b = (*PROG)[PC - 1u];
-  if (b == tok::EndOfProgram) QuitDef = true;
-  return b;
+namespace detail {
+
+Byte ReadPastEnd() {
+  // At the last position PC moves past the end, as reading it would.
+  if (PC == MaxFileSize) ++PC;
+  PastEnd();
+  return tok::EndOfProgram;
 }
 
-char GetChar() {
-  return static_cast<char>(GetByte());
-}
-
-Byte PeekByte() {
-  return PC > MaxFileSize ? tok::EndOfProgram : (*PROG)[PC];
-}
-
-char PeekChar() {
-  return static_cast<char>(PeekByte());
-}
-
-void BackByte() {
-  --PC;
-}
+}  // namespace detail
 
 Longint GetLabel() {
   // The skip ends at the end of the program, so a number that never comes
@@ -146,6 +128,7 @@ void UnEncrypt() {
 }
 
 void ScanProgram() {
+  ForgetDecodedNumbers();
   PC = 1;
   PageExit = 0;
   ProgramExit = 0;

@@ -6,6 +6,7 @@
 
 #include "common/types.h"
 #include "engine/defheader.h"
+#include "engine/tokens.h"
 
 namespace vxrun {
 
@@ -38,11 +39,29 @@ extern Word PageExit;            // label run when a page is left (0 = none)
 
 // Byte readers. Reading never leaves the store: past position 65000 the run
 // is stopped (a script error) and the readers yield EndOfProgram.
-Byte GetByte();
-char GetChar();
-Byte PeekByte();
-char PeekChar();
-void BackByte();
+// They are inline: the interpreter calls them for every byte it reads.
+namespace detail {
+Byte ReadPastEnd();  // stops the run; yields EndOfProgram
+}
+inline Byte GetByte() {
+  if (PC >= MaxFileSize) return detail::ReadPastEnd();
+  ++PC;
+  const Byte b = (*PROG)[PC - 1u];
+  if (b == tok::EndOfProgram) QuitDef = true;
+  return b;
+}
+inline char GetChar() {
+  return static_cast<char>(GetByte());
+}
+inline Byte PeekByte() {
+  return PC > MaxFileSize ? tok::EndOfProgram : (*PROG)[PC];
+}
+inline char PeekChar() {
+  return static_cast<char>(PeekByte());
+}
+inline void BackByte() {
+  --PC;
+}
 // Skips every byte that is not a digit, then reads the digits that follow.
 Longint GetLabel();
 

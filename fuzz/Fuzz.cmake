@@ -3,7 +3,7 @@
 option(VX_FUZZ "Build the libFuzzer targets (needs clang++)" OFF)
 set(VX_FUZZ_BUDGET 100000 CACHE STRING "Statements a fuzzed run may execute")
 
-set(VX_FUZZ_TARGETS definition pcx rl4 config events drivemap dospath vxdef shelldata)
+set(VX_FUZZ_TARGETS definition pcx rl4 config events drivemap dospath vxdef dialogs shelldata)
 file(GLOB VX_FUZZ_ENTRY_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*.cpp)
 list(FILTER VX_FUZZ_ENTRY_SOURCES EXCLUDE REGEX "/target\\.cpp$")
 

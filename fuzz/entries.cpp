@@ -8,7 +8,7 @@ const std::vector<Entry>& Entries() {
       {"rl4", &FuzzRl4},               {"config", &FuzzConfig},
       {"events", &FuzzEventScript},    {"drivemap", &FuzzDriveMap},
       {"dospath", &FuzzDosPath},       {"vxdef", &FuzzVxdef},
-      {"shelldata", &FuzzShellData},
+      {"dialogs", &FuzzDialogs},       {"shelldata", &FuzzShellData},
   };
   return all;
 }

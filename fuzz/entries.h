@@ -30,6 +30,7 @@ int FuzzEventScript(const std::uint8_t* data, std::size_t size);
 int FuzzDriveMap(const std::uint8_t* data, std::size_t size);  // VX_DRIVES
 int FuzzDosPath(const std::uint8_t* data, std::size_t size);   // names on a temporary drive
 int FuzzVxdef(const std::uint8_t* data, std::size_t size);     // the definition compiler
+int FuzzDialogs(const std::uint8_t* data, std::size_t size);  // CreateRESFile, the viewer
 int FuzzShellData(const std::uint8_t* data, std::size_t size);  // VX1.DAT, VX2.TMP, EXTRA.DOC
 
 }  // namespace vxfuzz

@@ -111,6 +111,15 @@ def main():
     put("shelldata", "damaged.bin",
         struct.pack("<HHH", 4, 7, 3) + b"\xff\xff\xff\xff" + b"\xff\xff\x01\x02\x03\x04\x05" + b"A\r\n"
         + definition[:100])
+    # Dialog files: a topic spec line, then the lines, each stored with its
+    # first character plus 128 and the i-th plus i.
+    def enc(line):
+        return bytes(((ord(c) + (128 if i == 0 else i + 1)) & 255) for i, c in enumerate(line))
+    lines = ['^T"INTRO"', "Welcome to the game.", "Second line", '^T"MORE"', "More text"]
+    dialog = b"\r\n".join(enc(l) for l in lines) + b"\r\n"
+    put("dialogs", "topic.txt", b"HLP;INTRO\n" + dialog)
+    put("dialogs", "whole.txt", b"HLP\n" + dialog + b"\x1a" + b"after the end")
+    put("dialogs", "missing.txt", b"DOC;NOSUCH\n" + dialog[:7])
 
 
 if __name__ == "__main__":

@@ -32,7 +32,8 @@ std::string Resolve(const std::string& cmd) {
   std::size_t start = 0;
   while (start <= p.size()) {
     const std::size_t end = p.find(':', start);
-    const std::string dir = p.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    const std::string dir =
+        p.substr(start, end == std::string::npos ? std::string::npos : end - start);
     const std::string full = (dir.empty() ? "." : dir) + "/" + cmd;
     if (::access(full.c_str(), X_OK) == 0) return full;
     if (end == std::string::npos) break;
@@ -50,7 +51,8 @@ std::string UserConfig() {
   std::string best;
   for (const auto& e : fs::directory_iterator(dir, ec)) {
     const std::string name = e.path().filename().string();
-    if (name.rfind("dosbox-", 0) == 0 && e.path().extension() == ".conf" && e.path().string() > best)
+    if (name.rfind("dosbox-", 0) == 0 && e.path().extension() == ".conf" &&
+        e.path().string() > best)
       best = e.path().string();
   }
   return best;
@@ -58,7 +60,9 @@ std::string UserConfig() {
 
 }  // namespace
 
-bool Available() { return !Resolve(Command()).empty(); }
+bool Available() {
+  return !Resolve(Command()).empty();
+}
 
 std::string AutoexecConfig(std::string_view commandLine, std::string& error) {
   std::string conf = "[autoexec]\n";
@@ -98,7 +102,8 @@ bool Run(std::string_view commandLine, std::string& error) {
   const std::string conf = AutoexecConfig(commandLine, error);
   if (conf.empty()) return false;
   std::error_code ec;
-  const fs::path tmp = fs::temp_directory_path(ec) / ("vorlix-dosbox-" + std::to_string(::getpid()) + ".conf");
+  const fs::path tmp =
+      fs::temp_directory_path(ec) / ("vorlix-dosbox-" + std::to_string(::getpid()) + ".conf");
   {
     std::ofstream out(tmp);
     out << conf;

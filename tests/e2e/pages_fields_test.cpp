@@ -18,10 +18,9 @@ TEST_F(PageRun, ByteFieldStopsAtItsTypesLimitAndResetGivesBackTheReadValue) {
       "  FIELD \"Top\"\n    NAME \"SAVE.DAT\", 0, T_BYTE\n  ENDFIELD\n"
       "  FIELD \"Mid\"\n    NAME \"SAVE.DAT\", 1, T_BYTE\n  ENDFIELD\n"
       "ENDPAGE\n");
-  Enhance(std::string("wait 50\nclick ") + kPlusRow1 + "\nwait 300\nshot plus.png\n" +
-          "click " + kMinusRow2 + "\nwait 300\nclick " + kMinusRow2 + "\nwait 300\n" +
-          "shot minus.png\nclick " + kReset + "\nwait 300\nshot reset.png\nclick " + kDone +
-          "\n");
+  Enhance(std::string("wait 50\nclick ") + kPlusRow1 + "\nwait 300\nshot plus.png\n" + "click " +
+          kMinusRow2 + "\nwait 300\nclick " + kMinusRow2 + "\nwait 300\n" +
+          "shot minus.png\nclick " + kReset + "\nwait 300\nshot reset.png\nclick " + kDone + "\n");
   const Shot plus = LoadShot("plus.png");
   EXPECT_TRUE(FieldShows(plus, 25, 60, "255"));
   EXPECT_TRUE(FieldShows(plus, 25, 120, "16"));

@@ -49,15 +49,13 @@ class PageRun : public toolkit_test::GraphicsTest {
   void TearDown() override {
     // VX_PAGES_SHOTS=DIR keeps the run's screenshots for looking at them.
     if (const char* keep = std::getenv("VX_PAGES_SHOTS")) {
-      const std::string test =
-          ::testing::UnitTest::GetInstance()->current_test_info()->name();
+      const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
       std::error_code ec;
       for (const auto& e : std::filesystem::directory_iterator(dir_.path(), ec)) {
         if (e.path().extension() == ".png")
-          std::filesystem::copy_file(e.path(),
-                                     std::filesystem::path(keep) /
-                                         (test + "-" + e.path().filename().string()),
-                                     std::filesystem::copy_options::overwrite_existing, ec);
+          std::filesystem::copy_file(
+              e.path(), std::filesystem::path(keep) / (test + "-" + e.path().filename().string()),
+              std::filesystem::copy_options::overwrite_existing, ec);
       }
     }
     vxrun::StopRun();

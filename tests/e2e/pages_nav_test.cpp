@@ -49,7 +49,7 @@ TEST_F(PageNav, PrevPageByThePlainSKeyAndThePageExitProcedureOnDone) {
   Enhance("wait 50\nkey ALT+N\nwait 300\nkey S\nwait 300\nkey ALT+P\nwait 300\nkey ALT+D\n");
   EXPECT_EQ(vxrun::GetNum(1), 2);
   EXPECT_EQ(vxrun::GetNum(2), 1);
-  EXPECT_EQ(vxrun::GetNum(4), 2);  // page 1 left twice
+  EXPECT_EQ(vxrun::GetNum(4), 2);    // page 1 left twice
   EXPECT_EQ(vxrun::GetNum(5), 191);  // Leaving, Mark, Leaving
 }
 
@@ -116,8 +116,9 @@ TEST_F(PageNav, HelpAfterAFieldOnRowThreeSitsAt575AndOpensItsText) {
          "  HELP \"HLP\"\n"
          "  HELP \"NOPE\"\n"
          "ENDPAGE\n");
-  Enhance("wait 50\nshot page.png\nclick 594 200\nwait 300\nshot help.png\nkey ALT+D\nwait 300\n"
-          "key ALT+D\n");
+  Enhance(
+      "wait 50\nshot page.png\nclick 594 200\nwait 300\nshot help.png\nkey ALT+D\nwait 300\n"
+      "key ALT+D\n");
   const Shot page = LoadShot("page.png");
   const Shot help = LoadShot("help.png");
   // The help button's left edge is at x = 575: background up to 574.
@@ -152,8 +153,9 @@ TEST_F(PageNav, InputStringAndButtonMenuDeliverTheirAnswers) {
          "Typed = INPUTSTRING(\"OLD\", 8, \"Name?\")\n"
          "Two = BUTTONMENU(100, 100, \"Pick\", \"A\", \"B\", \"C\")\n"
          "Three = MESSAGEYN(\"Sure?\")\n");
-  Enhance("wait 50\nkey BKSP\nkey BKSP\nkey BKSP\ntype NEW\nkey ENTER\nwait 300\n"
-          "click 160 220\nwait 300\nkey N\nwait 300\n");
+  Enhance(
+      "wait 50\nkey BKSP\nkey BKSP\nkey BKSP\ntype NEW\nkey ENTER\nwait 300\n"
+      "click 160 220\nwait 300\nkey N\nwait 300\n");
   EXPECT_EQ(vxrun::GetString(3).str(), "NEW");
   EXPECT_EQ(vxrun::GetNum(2), 2);
   EXPECT_EQ(vxrun::GetNum(3), 0);
@@ -170,6 +172,36 @@ TEST_F(PageNav, TooManyRowsIsAnErrorThatStopsTheRun) {
   EXPECT_NE(box.find("Too Many FIELDs/LISTs Have Been Created On This Page!"), std::string::npos)
       << box;
   EXPECT_EQ(vxrun::GetNum(1), 0);
+}
+
+}  // namespace
+}  // namespace pages_test
+
+namespace pages_test {
+namespace {
+
+TEST_F(PageRun, AboutOpensTheAboutTextAndIsGreyedWithoutIt) {
+  for (bool present : {false, true}) {
+    SCOPED_TRACE(present ? "with DEF\\T.ABT" : "without");
+    if (present) WriteFile("DEF\\T.ABT", vxrun::EncodeLine("About this game").str() + "\r\n");
+    Define("PAGE 1\nENDPAGE\n");
+    Enhance("wait 50\nclick 194 445\nwait 300\nshot about.png\nkey ALT+D\nwait 300\nkey ALT+D\n");
+    EXPECT_EQ(DialogLineShows(LoadShot("about.png"), 0, "About this game"), present);
+  }
+}
+
+TEST_F(PageRun, AHeldArrowKeepsSteppingUpToTheMaximum) {
+  Define(
+      "NUMBER Gold AT 8\nNUMBER Silver AT 9\nGold = 0\nSilver = 0\n"
+      "PAGE 1\n"
+      "  FIELD \"Gold\"\n    VAR Gold\n    RANGE 0, 40\n  ENDFIELD\n"
+      "  FIELD \"Silver\"\n    VAR Silver\n    RANGE 0, 1000\n  ENDFIELD\n"
+      "ENDPAGE\n");
+  // Held long enough for 40 steps on the first; briefly on the second.
+  Enhance("wait 50\nhold 264 80 5000\nwait 300\nhold 264 140 1000\nwait 300\nkey ALT+D\n");
+  EXPECT_EQ(vxrun::GetNum(8), 40);
+  EXPECT_GT(vxrun::GetNum(9), 5);
+  EXPECT_LT(vxrun::GetNum(9), 40);
 }
 
 }  // namespace

@@ -57,7 +57,7 @@ TEST_F(DialogFiles, TopicsAreFoundWithoutRegardToCaseAndCountTheirEndingLine) {
     int reslines;
     std::vector<std::string> records;
   };
-  const std::vector<std::string> setup = {"s1", "s2", "s3", "s4", "s5", "s6",
+  const std::vector<std::string> setup = {"s1", "s2", "s3", "s4",  "s5", "s6",
                                           "s7", "s8", "s9", "s10", " "};
   const Case cases[] = {
       {"HLP;SETUP", 11, setup},

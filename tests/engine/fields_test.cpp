@@ -72,16 +72,36 @@ TEST_F(FieldTest, BlockSubCommandsSetTheField) {
   FieldType f;
   LoadBlock(f, T_LIST,
             Tokens()
-                .cmd(cmd::VAR).s("(#(7))").end()
-                .cmd(cmd::INC).s("(4)").end()
-                .cmd(cmd::ASSIGN).s("(10,\"ten\",\"\",\"twelve\")").end()
-                .cmd(cmd::ADDLIST).s("($(20),4)").end()
-                .cmd(cmd::EVENTDISPLAY).raw({0}).s("5").end()
-                .cmd(cmd::EVENTMINUS).raw({0}).s("6").end()
-                .cmd(cmd::EVENTPLUS).raw({0}).s("7").end()
-                .cmd(cmd::XYOVERRIDE).s("(11,12)").end()
+                .cmd(cmd::VAR)
+                .s("(#(7))")
+                .end()
+                .cmd(cmd::INC)
+                .s("(4)")
+                .end()
+                .cmd(cmd::ASSIGN)
+                .s("(10,\"ten\",\"\",\"twelve\")")
+                .end()
+                .cmd(cmd::ADDLIST)
+                .s("($(20),4)")
+                .end()
+                .cmd(cmd::EVENTDISPLAY)
+                .raw({0})
+                .s("5")
+                .end()
+                .cmd(cmd::EVENTMINUS)
+                .raw({0})
+                .s("6")
+                .end()
+                .cmd(cmd::EVENTPLUS)
+                .raw({0})
+                .s("7")
+                .end()
+                .cmd(cmd::XYOVERRIDE)
+                .s("(11,12)")
+                .end()
                 // An ordinary command inside the block runs as usual.
-                .s("#(8)~99").end());
+                .s("#(8)~99")
+                .end());
   EXPECT_EQ(f.DType, T_VAR);
   EXPECT_EQ(f.FileP, 7);
   EXPECT_EQ(f.Value, 33);
@@ -131,13 +151,11 @@ TEST_F(FieldTest, FindListPosBringsTheValueIntoView) {
   };
   const std::vector<Longint> tens = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
   const Case cases[] = {
-      {tens, 7, 5, 3, 7},
-      {tens, 2, 1, 2, 2},
-      {tens, 4, 2, 3, 4},  // entry 5: the first that needs scrolling
-      {tens, 9, 7, 3, 9},
-      {{3, 1, 1}, 1, 1, 2, 1},  // the last match wins
-      {{3, 4}, 42, 0, 1, 3},    // none: entry 1 under an empty top row
-      {{}, 42, 1, 0, 42},       // no entries: four blank rows, value kept
+      {tens, 7, 5, 3, 7},    {tens, 2, 1, 2, 2},
+      {tens, 4, 2, 3, 4},                              // entry 5: the first that needs scrolling
+      {tens, 9, 7, 3, 9},    {{3, 1, 1}, 1, 1, 2, 1},  // the last match wins
+      {{3, 4}, 42, 0, 1, 3},                           // none: entry 1 under an empty top row
+      {{}, 42, 1, 0, 42},                              // no entries: four blank rows, value kept
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.value);

@@ -55,7 +55,7 @@ const Expect kPictures[] = {
     {"PIC/DISK-CD.PCC", 22, 22, Range::Main},       {"PIC/ARROWUP.PCC", 29, 30, Range::PageSafe},
     {"PIC/ARROWDN.PCC", 29, 30, Range::PageSafe},   {"PIC/ArrowL.PCC", 29, 30, Range::PageSafe},
     {"PIC/ArrowR.PCC", 29, 30, Range::PageSafe},    {"PIC/Help.PCC", 29, 30, Range::PageSafe},
-    {"PIC/SLIDEBAR.PCC", 38, 170, Range::PageSafe}, {"PIC/SLIDE.PCC", 28, 28, Range::PageSafe},
+    {"PIC/SLIDEBAR.PCC", 39, 170, Range::PageSafe}, {"PIC/SLIDE.PCC", 29, 28, Range::PageSafe},
     {"PIC/LOGO.PCX", 640, 480, Range::Own},         {"PIC/RUREDODI.PCC", 331, 41, Range::Own},
     {"PIC/Title.PCX", 640, 480, Range::Own},        {"PIC/CREDITS.PCX", 640, 480, Range::Any},
 };
@@ -278,8 +278,11 @@ TEST_F(AssetsOnScreen, ClipsLoadAndDrawTheirPixelsWhereTheMenuPutsThem) {
     EXPECT_EQ(wrong, 0);
     vxclip::CloseClip(clip);
   }
-  // The thumb at its lowest still ends inside the track's groove.
-  EXPECT_LE(195 + vxassets::kThumbTravel + vxassets::kThumbSize, 190 + vxassets::kTrackH - 5);
+  // The thumb at its lowest still ends inside the track's frame, and the
+  // track is as wide as the arrow buttons' outline (x .. x + 38).
+  EXPECT_LE(195 + vxassets::kThumbTravel + vxassets::kThumbH, 190 + vxassets::kTrackH - 5);
+  EXPECT_LE(565 + vxassets::kThumbW, 560 + vxassets::kTrackW - 5);
+  EXPECT_EQ(vxassets::kTrackW, 38 + 1);
 }
 
 TEST_F(AssetsOnScreen, BackgroundsFillTheScreenWithTheirColoursAt32To47) {

@@ -6,8 +6,10 @@
 //   main screen   the whole screen behind the list window (42, 134, 530, 401),
 //                 the slider column at x = 560 and the six buttons at y = 425
 //   list icons    22 x 22 at (49, 26i + 113) in a row's icon cell
-//   button icons  29 x 30 at +5/+5 in a 38 x 39 button (+7/+7 when pressed)
-//   slider        track 38 x 170 at (560, 190), thumb 28 x 28 at x = 565,
+//   button icons  29 x 30 at +5/+5 in a button 38 wide (its outline spans
+//                 39 x 40 pixels), +7/+7 when pressed
+//   slider        track 39 x 170 at (560, 190), as wide as the arrow
+//                 buttons above and below it; thumb 29 x 28 at x = 565,
 //                 y = 195..327
 //   logo caption  drawn at (155, 414), inside the animated area
 //                 (130, 300, 510, 480)
@@ -30,8 +32,8 @@ struct Picture {
 
 constexpr int kListIconSize = 22;
 constexpr int kButtonIconW = 29, kButtonIconH = 30;
-constexpr int kTrackW = 38, kTrackH = 170;
-constexpr int kThumbSize = 28;
+constexpr int kTrackW = 39, kTrackH = 170;
+constexpr int kThumbW = 29, kThumbH = 28;
 constexpr int kThumbTravel = 132;
 constexpr int kCaptionX = 155, kCaptionY = 414;
 constexpr int kCaptionW = 331, kCaptionH = 41;

@@ -21,7 +21,8 @@ int RunDefinition(const std::string& file) {
   std::string name = file;
   std::replace(name.begin(), name.end(), '/', '\\');
   std::string ext = name.size() >= 4 ? name.substr(name.size() - 4) : "";
-  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::toupper(c); });
+  std::transform(ext.begin(), ext.end(), ext.begin(),
+                 [](unsigned char c) { return std::toupper(c); });
   if (ext != ".DEF") {
     std::fprintf(stderr, "vxdef: run needs a file NAME.DEF, not %s\n", file.c_str());
     return 2;
