@@ -4,7 +4,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <png.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -15,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/kit_test_util.h"
 #include "platform/palette.h"
 
 namespace demo_e2e {
@@ -63,13 +63,10 @@ inline bool HostHas(const std::string& program) {
 
 // A screenshot's palette index among the start-up palette's 0..31, or -1.
 inline int ShotColor(const fs::path& png, int x, int y) {
-  png_image img{};
-  img.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&img, png.c_str())) return -2;
-  img.format = PNG_FORMAT_RGB;
-  std::vector<unsigned char> rgb(PNG_IMAGE_SIZE(img));
-  if (!png_image_finish_read(&img, nullptr, rgb.data(), 0, nullptr)) return -2;
-  if (img.width != 640 || img.height != 480) return -2;
+  int w = 0, h = 0;
+  std::vector<Byte> rgb;
+  if (!kittest::ReadPng(png.string(), w, h, rgb)) return -2;
+  if (w != 640 || h != 480) return -2;
   const unsigned char* p = &rgb[(static_cast<std::size_t>(y) * 640 + x) * 3];
   for (int i = 0; i < 32; ++i) {
     const auto& c = platform::palette::kStartupPalette[i];

@@ -4,8 +4,6 @@
 // compared with reference drawings made with the kit afterwards.
 #pragma once
 
-#include <png.h>
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -18,6 +16,7 @@
 #include "engine/vxrun.h"
 #include "platform/dos.h"
 #include "platform/kit.h"
+#include "platform/kit_test_util.h"
 #include "toolkit/toolkit_fixture.h"
 #include "toolkit/vxbutton.h"
 #include "tools/vxdef/compiler.h"
@@ -92,22 +91,15 @@ class PageRun : public toolkit_test::GraphicsTest {
 
   Shot LoadShot(const std::string& name) {
     Shot s;
-    png_image img{};
-    img.version = PNG_IMAGE_VERSION;
-    const std::string path = (dir_.path() / name).string();
-    if (!png_image_begin_read_from_file(&img, path.c_str())) {
+    const std::filesystem::path path = dir_.path() / name;
+    if (!std::filesystem::exists(path)) {
       ADD_FAILURE() << "no screenshot " << name;
       return s;
     }
-    img.format = PNG_FORMAT_RGB;
-    s.w = static_cast<int>(img.width);
-    s.h = static_cast<int>(img.height);
-    s.rgb.resize(PNG_IMAGE_SIZE(img));
-    if (!png_image_finish_read(&img, nullptr, s.rgb.data(), 0, nullptr)) {
+    if (!kittest::ReadPng(path.string(), s.w, s.h, s.rgb)) {
       ADD_FAILURE() << "unreadable screenshot " << name;
       s = Shot{};
     }
-    png_image_free(&img);
     return s;
   }
 

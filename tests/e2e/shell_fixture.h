@@ -4,7 +4,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <png.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -17,6 +16,7 @@
 
 #include "engine/defheader.h"
 #include "images/pcxcodec.h"
+#include "platform/kit_test_util.h"
 #include "platform/palette.h"
 
 namespace shell_e2e {
@@ -152,14 +152,10 @@ class ShellTest : public ::testing::Test {
 
   Shot LoadShot(const std::string& rel) const {
     Shot s;
-    png_image img{};
-    img.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&img, P(rel).c_str())) return s;
-    img.format = PNG_FORMAT_RGB;
-    s.rgb.resize(PNG_IMAGE_SIZE(img));
-    if (!png_image_finish_read(&img, nullptr, s.rgb.data(), 0, nullptr)) return s;
-    s.width = static_cast<int>(img.width);
-    s.height = static_cast<int>(img.height);
+    int w = 0, h = 0;
+    if (!kittest::ReadPng(P(rel).string(), w, h, s.rgb)) return Shot{};
+    s.width = w;
+    s.height = h;
     return s;
   }
 };

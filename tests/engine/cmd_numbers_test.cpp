@@ -5,8 +5,7 @@
 #include <ostream>
 #include <string>
 
-#include <png.h>
-
+#include "../platform/kit_test_util.h"
 #include "../toolkit/toolkit_fixture.h"
 #include "cmd_harness.h"
 #include "common/random.h"
@@ -20,20 +19,6 @@ namespace {
 
 namespace cmd = vxrun::cmd;
 namespace kit = platform::kit;
-
-// Reads a screenshot into 8-bit RGB.
-bool ReadPng(const std::string& path, int& w, int& h, std::vector<Byte>& rgb) {
-  png_image img{};
-  img.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&img, path.c_str())) return false;
-  img.format = PNG_FORMAT_RGB;
-  w = static_cast<int>(img.width);
-  h = static_cast<int>(img.height);
-  rgb.resize(PNG_IMAGE_SIZE(img));
-  const bool ok = png_image_finish_read(&img, nullptr, rgb.data(), 0, nullptr) != 0;
-  png_image_free(&img);
-  return ok;
-}
 
 struct NumCase {
   int command;
@@ -178,14 +163,8 @@ class Hex2DecBox : public vxtest::CommandTest {
     vxtest::CommandTest::SetUp();
     dir_.Open();
     dir_.Write("MAINFONT.DAT", toolkit_test::MakeFont());
-    kit::ResetForTests(kit::Backend::Headless);
-    vxquery::ResetQuery();
-    config::ResetColData();
-    String error;
-    ASSERT_TRUE(vxbutton::StartG(0, error)) << error.str();
-    started_ = true;
-    vxbutton::InitGrayScale();
-    vxbutton::InitDialog();
+    toolkit_test::StartHeadlessGraphics();
+    started_ = !HasFatalFailure();
   }
   void TearDown() override {
     if (started_) vxbutton::StopG();
@@ -212,7 +191,7 @@ TEST_F(Hex2DecBox, ShowsTheValueAndWaits) {
   // with the line's three characters centred on its first text row.
   std::vector<Byte> shot;
   int w = 0, h = 0;
-  ASSERT_TRUE(ReadPng((dir_.path() / "box.png").string(), w, h, shot));
+  ASSERT_TRUE(kittest::ReadPng((dir_.path() / "box.png").string(), w, h, shot));
   auto colourAt = [&](int x, int y) {
     const Byte* p = &shot[(static_cast<std::size_t>(y) * 640 + x) * 3];
     return std::vector<Byte>{p[0], p[1], p[2]};

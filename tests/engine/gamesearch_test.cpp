@@ -4,7 +4,6 @@
 #include "engine/gamesearch.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "../platform/dos_fixture.h"
+#include "../platform/kit_test_util.h"
 #include "../toolkit/toolkit_fixture.h"
 #include "common/drives.h"
 #include "config/config.h"
@@ -40,13 +40,8 @@ class GameSearch : public ::testing::Test {
     vxconst::GetDriveTypes();
     const std::vector<Byte> font = toolkit_test::MakeFont();
     tree_.file("c/MAINFONT.DAT", std::string(font.begin(), font.end()));
-    kit::ResetForTests(kit::Backend::Headless);
-    vxquery::ResetQuery();
-    config::ResetColData();
-    String error;
-    ASSERT_TRUE(vxbutton::StartG(0, error)) << error.str();
-    vxbutton::InitGrayScale();
-    vxbutton::InitDialog();
+    toolkit_test::StartHeadlessGraphics();
+    if (HasFatalFailure()) return;
 
     header_ = vxrun::DEFHeaderT{};
     header_.ProgramNameC = "GAME.EXE";
@@ -147,14 +142,9 @@ TEST_F(GameSearch, StartFileAndUniqueNames) {
 
 // The pixels of a screenshot the event script took.
 std::vector<Byte> ReadShot(const std::string& path) {
-  png_image img{};
-  img.version = PNG_IMAGE_VERSION;
+  int w = 0, h = 0;
   std::vector<Byte> rgb;
-  if (!png_image_begin_read_from_file(&img, path.c_str())) return rgb;
-  img.format = PNG_FORMAT_RGB;
-  rgb.resize(PNG_IMAGE_SIZE(img));
-  if (!png_image_finish_read(&img, nullptr, rgb.data(), 0, nullptr)) rgb.clear();
-  png_image_free(&img);
+  if (!kittest::ReadPng(path, w, h, rgb)) rgb.clear();
   return rgb;
 }
 

@@ -68,19 +68,26 @@ class DosDir {
   std::filesystem::path dir_;
 };
 
+// Graphics mode on the headless backend, from a clean kit, query and colour
+// state, as the program starts it; the font must be on the current drive.
+// ASSERT-style: the caller checks HasFatalFailure() when it must.
+inline void StartHeadlessGraphics() {
+  kit::ResetForTests(kit::Backend::Headless);
+  vxquery::ResetQuery();
+  config::ResetColData();
+  String error;
+  ASSERT_TRUE(vxbutton::StartG(0, error)) << error.str();
+  vxbutton::InitGrayScale();
+  vxbutton::InitDialog();
+}
+
 class GraphicsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_.Open();
     dir_.Write("MAINFONT.DAT", MakeFont());
-    kit::ResetForTests(kit::Backend::Headless);
-    vxquery::ResetQuery();
-    config::ResetColData();
-    String error;
-    ASSERT_TRUE(vxbutton::StartG(0, error)) << error.str();
-    started_ = true;
-    vxbutton::InitGrayScale();
-    vxbutton::InitDialog();
+    StartHeadlessGraphics();
+    started_ = !HasFatalFailure();
   }
   void TearDown() override {
     if (started_) vxbutton::StopG();
