@@ -66,7 +66,7 @@ void RunTokens(const std::vector<Byte>& program) {
   vxrun::ScanProgram();
   vxrun::QuitDef = vxrun::UserQuit = false;
   vxrun::Pfirst = true;
-  while (!vxrun::QuitDef) vxrun::DoIt(vxrun::GetByte());
+  vxrun::RunStraightLine();
 }
 
 bool MapDrive(const std::string& root, const std::string& cwd) {

@@ -15,7 +15,7 @@ std::vector<Byte> CountLoop(long n);
 std::vector<Byte> TextLoop(long n);
 
 // Loads `program` into the engine's store (as loading does) and runs its
-// straight-line phase to the end.
+// straight-line phase to the end, as a run does.
 void RunTokens(const std::vector<Byte>& program);
 
 // Maps host directory `root` as drive C: with `cwd` as current directory.

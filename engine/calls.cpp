@@ -1,4 +1,5 @@
 // Calls of script procedures and functions.
+#include "engine/decoded.h"
 #include "engine/errors.h"
 #include "engine/expr.h"
 #include "engine/program.h"
@@ -23,13 +24,17 @@ bool TooDeep() {
 // argument as the result, an ENDPROC leaves RStr and RNum as the body left
 // them.
 void RunBody() {
+  StopCheck stop;
   Byte b = 0;
   for (;;) {
+    stop.RunDecoded();
+    const Word at = PC;
     b = GetByte();
-    if (QuitDef || StopRequested()) return;
+    if (QuitDef || stop.Stop()) return;
     if (b == tok::Keyword && (PeekByte() == tok::kw::ENDPROC || PeekByte() == tok::kw::RETURN))
       break;
     DoIt(b);
+    decoded::NoteStatement(at);
   }
   if (GetByte() == tok::kw::RETURN) {
     GetByte();  // the '(' of the result

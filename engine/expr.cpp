@@ -7,6 +7,7 @@
 
 #include "common/text.h"
 #include "engine/commands.h"
+#include "engine/decoded.h"
 #include "engine/errors.h"
 #include "engine/program.h"
 #include "engine/run.h"
@@ -64,17 +65,8 @@ bool Abandoned = false;
 // visits replay them. Anything that reads more of the program on its own
 // (a command or script call), reports an error or stops the run is not kept.
 
-struct Step {
-  enum Kind : Byte { Const, Neg, Not, Num, LNum, Arith } kind;
-  Byte op = 0;
-  Longint value = 0;
-};
-
-struct Compiled {
-  Word end = 0;      // PC after the expression
-  int maxParen = 0;  // deepest parentheses
-  std::vector<Step> steps;
-};
+using decoded::Step;
+using Compiled = decoded::Expr;
 
 constexpr std::size_t kMaxSteps = 64;
 constexpr int kMaxStack = 32;
@@ -90,11 +82,6 @@ Recorder* Rec = nullptr;
 std::vector<int> CompiledAt;  // position -> index in Expressions, -1 none
 std::vector<Compiled> Expressions;
 
-bool ExprCacheOn() {
-  static const bool on = platform::Setting("VX_NOCACHE") != "1";
-  return on;
-}
-
 void Spoil() {
   if (Rec) Rec->spoiled = true;
 }
@@ -105,8 +92,6 @@ void Emit(Step::Kind kind, Byte op = 0, Longint value = 0) {
   if (kind == Step::Const) Rec->maxDepth = std::max(Rec->maxDepth, ++Rec->depth);
   if (kind == Step::Arith) --Rec->depth;
 }
-
-void arith(Byte o, Longint& R, Longint H);
 
 Longint Replay(const Compiled& c) {
   Longint stack[kMaxStack];
@@ -130,7 +115,7 @@ Longint Replay(const Compiled& c) {
         break;
       case Step::Arith:
         --sp;
-        arith(st.op, stack[sp - 1], stack[sp]);
+        stack[sp - 1] = decoded::Apply(st.op, stack[sp - 1], stack[sp]);
         break;
     }
   }
@@ -161,15 +146,10 @@ struct Decoded {
 };
 std::vector<Decoded> DecodedNumbers;
 
-bool NumberCacheOn() {
-  static const bool on = platform::Setting("VX_NOCACHE") != "1";
-  return on;
-}
-
 void ReadDigits(Byte first) {
   FT.kind = kDigits;
   FT.start = static_cast<Word>(PC - 1);
-  const bool cache = NumberCacheOn();
+  const bool cache = decoded::CacheOn();
   if (cache) {
     if (DecodedNumbers.empty()) DecodedNumbers.resize(MaxFileSize + 1);
     const Decoded& d = DecodedNumbers[FT.start];
@@ -253,85 +233,8 @@ void SetUpEXP() {
   EBC = 0;
 }
 
-// a ^ b: 1 for b = 0, a unchanged for b < 0, otherwise b factors of a;
-// computed by squaring, wrapping like every product.
-Longint Power(Longint a, Longint b) {
-  if (b == 0) return 1;
-  if (b < 0) return a;
-  Longint result = 1, base = a;
-  for (std::uint32_t e = static_cast<std::uint32_t>(b); e; e >>= 1) {
-    if (e & 1u) result = wrap::Mul(result, base);
-    base = wrap::Mul(base, base);
-  }
-  return result;
-}
-
-// Longint arithmetic wraps; no operator can stop the program (overflow,
-// division by 0 and the smallest number divided by -1 all have a result).
 void arith(Byte o, Longint& R, Longint H) {
-  const auto u = static_cast<std::uint32_t>(R);
-  const unsigned count = static_cast<std::uint32_t>(H) & 31u;
-  switch (o) {
-    case tok::OpEq:
-      R = R == H;
-      break;
-    case tok::OpNe:
-      R = R != H;
-      break;
-    case tok::OpGt:
-      R = R > H;
-      break;
-    case tok::OpLt:
-      R = R < H;
-      break;
-    case tok::OpGe:
-      R = R >= H;
-      break;
-    case tok::OpLe:
-      R = R <= H;
-      break;
-    case tok::OpAdd:
-      R = wrap::Add(R, H);
-      break;
-    case tok::OpSub:
-      R = wrap::Sub(R, H);
-      break;
-    case tok::OpBitOr:
-      R = R | H;
-      break;
-    case tok::OpOr:
-      R = (R != 0 || H != 0);
-      break;
-    case tok::OpXor:
-      R = R ^ H;
-      break;
-    case tok::OpMul:
-      R = wrap::Mul(R, H);
-      break;
-    case tok::OpDiv:
-      R = wrap::Div(R, H);
-      break;
-    case tok::OpMod:
-      R = wrap::Mod(R, H);
-      break;
-    case tok::OpBitAnd:
-      R = R & H;
-      break;
-    case tok::OpAnd:
-      R = (R != 0 && H != 0);
-      break;
-    case tok::OpShl:
-      R = static_cast<Longint>(u << count);
-      break;
-    case tok::OpShr:
-      R = static_cast<Longint>(u >> count);
-      break;
-    case tok::OpPow:
-      R = Power(R, H);
-      break;
-    default:
-      break;
-  }
+  R = decoded::Apply(o, R, H);
 }
 
 void unary(Byte op, Longint& R) {
@@ -480,7 +383,7 @@ void level1(Longint& R) {
 void get_exp(Longint& R) {
   if (TooDeep("GetExp")) return;
   const Word start = PC;
-  const bool cache = ExprCacheOn() && PC <= MaxFileSize;
+  const bool cache = decoded::CacheOn() && PC <= MaxFileSize;
   if (cache && !CompiledAt.empty() && CompiledAt[start] >= 0) {
     const Compiled& c = Expressions[static_cast<std::size_t>(CompiledAt[start])];
     // Replayed only where its parentheses could not reach the nesting limit.
@@ -538,7 +441,33 @@ void ForgetDecodedNumbers() {
   if (!DecodedNumbers.empty()) std::fill(DecodedNumbers.begin(), DecodedNumbers.end(), Decoded{});
   if (!CompiledAt.empty()) std::fill(CompiledAt.begin(), CompiledAt.end(), -1);
   Expressions.clear();
+  decoded::ForgetStatements();
 }
+
+namespace decoded {
+
+bool CacheOn() {
+  static const bool on = platform::Setting("VX_NOCACHE") != "1";
+  return on;
+}
+
+int ExprIdAt(Word pos) {
+  return CompiledAt.empty() || pos > MaxFileSize ? -1 : CompiledAt[pos];
+}
+
+const Expr& ExprById(int id) {
+  return Expressions[static_cast<std::size_t>(id)];
+}
+
+Longint Replay(int id) {
+  return vxrun::Replay(Expressions[static_cast<std::size_t>(id)]);
+}
+
+bool ReplayFits(int maxParen) {
+  return !Abandoned && Nesting + maxParen + 2 < kMaxNesting;
+}
+
+}  // namespace decoded
 
 Longint GetExp() {
   Longint R = 0;

@@ -22,6 +22,28 @@ void StartRun();
 // True, and the run stopped, once the program has been asked to end (the
 // window closed, the event script used up). Every statement loop asks.
 bool StopRequested();
+
+// The check for a stop that a statement loop makes every round. While no
+// statement since the last check could have reached the kit (no command or
+// script call began) and that check found nothing asked, the next check
+// would find the same: only the countdown to the next poll for Ctrl+Break
+// moves. In that state the loop may also run decoded statements, which
+// stand for rounds of their own.
+class StopCheck {
+ public:
+  // One round's check: true when the run has to stop.
+  bool Stop();
+  // Runs the statements decoded from PC on while no check can find more
+  // than the countdown (engine/decoded.h).
+  void RunDecoded();
+
+ private:
+  std::uint32_t seen_ = 0;
+  bool calm_ = false;
+};
+
+// The straight-line phase: statements from PC on until the run stops.
+void RunStraightLine();
 void StopRun();
 void BeforeRun();
 void AfterRun(bool b);

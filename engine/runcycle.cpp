@@ -4,6 +4,7 @@
 #include "common/random.h"
 #include "config/config.h"
 #include "engine/cmd_system.h"
+#include "engine/decoded.h"
 #include "engine/errorbox.h"
 #include "engine/errors.h"
 #include "engine/expr.h"
@@ -81,6 +82,33 @@ bool StopRequested() {
   QuitDef = true;
   UserQuit = true;
   return true;
+}
+
+bool StopCheck::Stop() {
+  // A stop can only be asked for through the kit.
+  if (calm_ && seen_ == OutsideCalls && BreakCountdown > 1) {
+    --BreakCountdown;
+    return false;
+  }
+  seen_ = OutsideCalls;
+  if (StopRequested()) return true;
+  calm_ = platform::kit::QuitRequested() == platform::kit::QuitReason::None;
+  return false;
+}
+
+void StopCheck::RunDecoded() {
+  if (calm_ && seen_ == OutsideCalls) decoded::RunStatements(BreakCountdown);
+}
+
+void RunStraightLine() {
+  StopCheck stop;
+  while (!QuitDef) {
+    stop.RunDecoded();
+    if (stop.Stop()) break;
+    const Word at = PC;
+    DoIt(GetByte());
+    decoded::NoteStatement(at);
+  }
 }
 
 void StartRun() {
@@ -182,22 +210,7 @@ void RunProgram() {
     platform::kit::ShowCursor();
   }
   BeforeRun();
-  // A stop can only be asked for through the kit. While no statement since
-  // the last check could have reached it, and that check found nothing
-  // asked, the next check would find the same: only the countdown to the
-  // next poll for Ctrl+Break moves.
-  std::uint32_t seen = OutsideCalls;
-  bool calm = false;
-  while (!QuitDef) {
-    if (calm && seen == OutsideCalls && BreakCountdown > 1) {
-      --BreakCountdown;
-    } else {
-      seen = OutsideCalls;
-      if (StopRequested()) break;
-      calm = platform::kit::QuitRequested() == platform::kit::QuitReason::None;
-    }
-    DoIt(GetByte());
-  }
+  RunStraightLine();
   QuitDef = false;
   if (!UserQuit) HandlePage();
   AfterRun(true);

@@ -70,19 +70,6 @@ String GetLString(Longint I) {
   return String();
 }
 
-Longint GetNum(Longint n) {
-  return (VNum && n >= 0 && n <= MaxNumVars) ? (*VNum)[static_cast<std::size_t>(n)] : 0;
-}
-void SetNum(Longint n, Longint v) {
-  if (VNum && n >= 0 && n <= MaxNumVars) (*VNum)[static_cast<std::size_t>(n)] = v;
-}
-Longint GetLNum(Longint n) {
-  return (Local && n >= 0 && n <= MaxLocalNum) ? Local->L[static_cast<std::size_t>(n)] : 0;
-}
-void SetLNum(Longint n, Longint v) {
-  if (Local && n >= 0 && n <= MaxLocalNum) Local->L[static_cast<std::size_t>(n)] = v;
-}
-
 void StackT::INIT() {
   StackH = new std::array<Longint, StackSize + 1>{};
   StackP = 0;

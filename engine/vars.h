@@ -41,10 +41,19 @@ void PutLString(Longint I, const String& S);
 String GetLString(Longint I);
 
 // Numbers: out-of-range reads give 0, out-of-range writes are ignored.
-Longint GetNum(Longint n);
-void SetNum(Longint n, Longint v);
-Longint GetLNum(Longint n);
-void SetLNum(Longint n, Longint v);
+// Inline: every replayed expression reads them.
+inline Longint GetNum(Longint n) {
+  return (VNum && n >= 0 && n <= MaxNumVars) ? (*VNum)[static_cast<std::size_t>(n)] : 0;
+}
+inline void SetNum(Longint n, Longint v) {
+  if (VNum && n >= 0 && n <= MaxNumVars) (*VNum)[static_cast<std::size_t>(n)] = v;
+}
+inline Longint GetLNum(Longint n) {
+  return (Local && n >= 0 && n <= MaxLocalNum) ? Local->L[static_cast<std::size_t>(n)] : 0;
+}
+inline void SetLNum(Longint n, Longint v) {
+  if (Local && n >= 0 && n <= MaxLocalNum) Local->L[static_cast<std::size_t>(n)] = v;
+}
 
 // The stack of open WHILE and REPEAT loops of one procedure call.
 struct StackT {

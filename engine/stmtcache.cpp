@@ -1,0 +1,411 @@
+// Decoded statements. What a statement loop does from a position depends on
+// the bytes there and on values, never on how the position was reached, and
+// the program store never changes while a program runs. So the first time a
+// statement is read the slow way, what the reader found is kept per position:
+// its kind, its expressions (folded to one operation where they are a
+// variable, a number, or two of those with an operator), where the reader
+// goes on, and for WHILE and IF where their skip ends. Later rounds run the
+// record instead of reading the bytes again.
+//
+// Only what can have no other effect is decoded: number assignments, WHILE,
+// ENDWHILE, IF, REPEAT, UNTIL, GOTO, and the bytes that do nothing. A record
+// is used only while nothing it would do could differ from the slow way: the
+// loop stack has room (or an entry to pop), a skip's end is known, the
+// nesting of expressions leaves room; otherwise the slow way runs.
+#include "engine/decoded.h"
+#include "engine/program.h"
+#include "engine/statements.h"
+#include "engine/vars.h"
+
+namespace vxrun::decoded {
+
+namespace {
+
+// Expressions deeper than this are left to the slow way, so that one check
+// per call of RunStatements covers every replay.
+constexpr int kMaxFoldParen = 32;
+// Failed attempts to decode a position before it is given up.
+constexpr int kTries = 3;
+// Rounds one record stands for at most.
+constexpr int kMaxRounds = 200;
+
+struct Operand {
+  enum Kind : Byte { Const, Global, Local } kind = Const;
+  Longint v = 0;  // the number, or the variable's index (within the table)
+};
+
+struct Value {
+  enum Shape : Byte { One, Two, Steps } shape = One;
+  Byte op = 0;  // Two: a op b
+  Operand a, b;
+  int expr = -1;  // Steps: the recorded expression
+};
+
+enum Kind : Byte { kSkip, kAssignNum, kAssignLNum, kWhile, kEndWhile, kIf, kRepeat, kUntil, kGoto };
+
+struct Record {
+  Kind kind = kSkip;
+  int rounds = 0;  // rounds of the loop from the record's position to `next`
+  Word next = 0;   // where the loop reads on (GOTO: the label's position)
+  Word other = 0;  // a false WHILE or IF: where its skip ends; 0 when not known
+  Value x, y;      // assignment: index and value; WHILE, IF, UNTIL: y is the condition
+};
+
+// Position -> 1 + index in Records; 0 not tried yet; below 0 failed attempts.
+// Sized for every Word, since PC is one.
+std::vector<int> At;
+std::vector<Record> Records;
+
+bool StartsStatement(Byte b) {
+  return b == tok::GlobalNum || b == tok::GlobalStr || b == tok::LocalNum || b == tok::LocalStr ||
+         b == tok::Identifier || b == tok::Command || b == tok::EndOfProgram || b == tok::Keyword;
+}
+
+// A keyword byte after which DoIt does nothing, and that no body loop
+// stops at.
+bool QuietKeyword(Byte k) {
+  switch (k) {
+    case tok::EndOfProgram:
+    case tok::kw::IF:
+    case tok::kw::WHILE:
+    case tok::kw::ENDWHILE:
+    case tok::kw::PROC:
+    case tok::kw::FUNC:
+    case tok::kw::PAGE:
+    case tok::kw::GOTO:
+    case tok::kw::REPEAT:
+    case tok::kw::UNTIL:
+    case tok::kw::R_PAGE_R:
+    case tok::kw::ENDPROC:
+    case tok::kw::RETURN:
+      return false;
+    default:
+      return true;
+  }
+}
+
+// GetByte at `pos` reads a byte without stopping the run.
+bool Readable(Word pos) {
+  return pos < MaxFileSize && (*PROG)[pos] != tok::EndOfProgram;
+}
+Byte Peek(Word pos) {
+  return pos > MaxFileSize ? tok::EndOfProgram : (*PROG)[pos];
+}
+bool IsDigit(Byte b) {
+  return b >= '0' && b <= '9';
+}
+
+// Counts the rounds, from `pos` on, in which DoIt does nothing, and moves
+// `pos` past them.
+int QuietRounds(Word& pos, int limit) {
+  int n = 0;
+  while (n < limit && Readable(pos)) {
+    const Byte b = (*PROG)[pos];
+    if (b == tok::Keyword) {
+      if (!Readable(static_cast<Word>(pos + 1)) || !QuietKeyword((*PROG)[pos + 1u])) break;
+      pos = static_cast<Word>(pos + 2);
+    } else if (StartsStatement(b)) {
+      break;
+    } else {
+      ++pos;
+    }
+    ++n;
+  }
+  return n;
+}
+
+// Where ExitWhile's skip ends when it starts at `pos`; 0 when it would
+// stop the run first.
+Word SkipWhile(Word pos) {
+  int depth = 1;
+  do {
+    if (!Readable(pos)) return 0;
+    if ((*PROG)[pos++] != tok::Keyword) continue;
+    if (!Readable(pos)) return 0;
+    const Byte k = (*PROG)[pos++];
+    if (k == tok::kw::WHILE) ++depth;
+    if (k == tok::kw::ENDWHILE) --depth;
+  } while (depth != 0);
+  return pos;
+}
+
+// Where the skip of a false IF ends when it starts at `pos` (HandleIF); 0
+// when it would stop the run first.
+Word SkipIf(Word pos) {
+  if (!Readable(pos)) return 0;
+  const Byte first = (*PROG)[pos++];
+  if (first == tok::Keyword && Peek(pos) == tok::kw::THEN) {
+    for (;;) {
+      if (!Readable(pos)) return 0;
+      if ((*PROG)[pos++] == tok::Terminator) return pos;
+    }
+  }
+  int depth = 1;
+  do {
+    if (!Readable(pos)) return 0;
+    if ((*PROG)[pos++] != tok::Keyword) continue;
+    if (!Readable(pos)) return 0;
+    const Byte k = (*PROG)[pos++];
+    if (k == tok::kw::IF) ++depth;
+    if (k == tok::kw::ENDIF || k == tok::kw::THEN) --depth;
+  } while (depth != 0);
+  return pos;
+}
+
+// The position GetLabel followed by LabelPos gives when the reader stands
+// at `pos`; false when reading the label would stop the run.
+bool GotoTarget(Word pos, Word& target) {
+  while (!IsDigit(Peek(pos))) {
+    if (!Readable(pos)) return false;
+    ++pos;
+  }
+  long long v = 0;
+  while (IsDigit(Peek(pos))) {
+    if (pos >= MaxFileSize) return false;
+    v = v * 10 + ((*PROG)[pos++] - '0');
+    if (v > 0x7FFFFFFFLL) v = 0x80000000LL;
+  }
+  target = LabelPos(v > 0x7FFFFFFFLL ? 0 : static_cast<Longint>(v));
+  return true;
+}
+
+// One operand from steps[i]: a number, or a number followed by a variable
+// prefix. Returns the steps it took, 0 when steps[i] starts no operand.
+std::size_t TakeOperand(const std::vector<Step>& steps, std::size_t i, Operand& o) {
+  if (i >= steps.size() || steps[i].kind != Step::Const) return 0;
+  const Longint n = steps[i].value;
+  o = Operand{Operand::Const, n};
+  if (i + 1 < steps.size() && steps[i + 1].kind == Step::Num) {
+    // An index outside the table reads 0.
+    o = n >= 0 && n <= MaxNumVars ? Operand{Operand::Global, n} : Operand{Operand::Const, 0};
+    return 2;
+  }
+  if (i + 1 < steps.size() && steps[i + 1].kind == Step::LNum) {
+    o = n >= 0 && n <= MaxLocalNum ? Operand{Operand::Local, n} : Operand{Operand::Const, 0};
+    return 2;
+  }
+  return 1;
+}
+
+// The expression the reader recorded at `pos`, folded where it can be;
+// `end` is where the reader stands after it. False when none was recorded.
+bool DecodeExpr(Word pos, Value& v, Word& end) {
+  const int id = ExprIdAt(pos);
+  if (id < 0) return false;
+  const Expr& e = ExprById(id);
+  if (e.maxParen > kMaxFoldParen) return false;
+  end = e.end;
+  const std::vector<Step>& s = e.steps;
+  v = Value{};
+  const std::size_t first = TakeOperand(s, 0, v.a);
+  if (first != 0 && first == s.size()) return true;
+  if (first != 0) {
+    const std::size_t second = TakeOperand(s, first, v.b);
+    if (second != 0 && first + second + 1 == s.size() && s.back().kind == Step::Arith) {
+      v.shape = Value::Two;
+      v.op = s.back().op;
+      return true;
+    }
+  }
+  v.shape = Value::Steps;
+  v.expr = id;
+  return true;
+}
+
+// The rest of a record whose statement ends at `end`: the quiet rounds
+// after it.
+void Finish(Record& r, Word end) {
+  r.next = end;
+  r.rounds = 1 + QuietRounds(r.next, kMaxRounds - 1);
+}
+
+bool Build(Word at, Record& r) {
+  if (!Readable(at)) return false;
+  const Byte b = (*PROG)[at];
+  const auto after = [at](int n) { return static_cast<Word>(at + n); };
+  Word end = 0;
+  if (b == tok::GlobalNum || b == tok::LocalNum) {
+    // '#' index ['~'] value: HandleAssignNum, HandleAssignLNum.
+    r.kind = b == tok::GlobalNum ? kAssignNum : kAssignLNum;
+    Word mid = 0;
+    if (!DecodeExpr(after(1), r.x, mid)) return false;
+    if (Peek(mid) == tok::Assign) ++mid;
+    if (!DecodeExpr(mid, r.y, end)) return false;
+    Finish(r, end);
+    return true;
+  }
+  if (b != tok::Keyword) {
+    r.kind = kSkip;
+    r.next = at;
+    r.rounds = QuietRounds(r.next, kMaxRounds);
+    return r.rounds > 0;
+  }
+  if (!Readable(after(1))) return false;
+  switch ((*PROG)[at + 1u]) {
+    case tok::kw::WHILE:
+      r.kind = kWhile;
+      if (!DecodeExpr(after(2), r.y, end)) return false;
+      r.other = SkipWhile(end);
+      Finish(r, end);
+      return true;
+    case tok::kw::IF:
+      r.kind = kIf;
+      if (!DecodeExpr(after(2), r.y, end)) return false;
+      r.other = SkipIf(end);
+      Finish(r, end);
+      return true;
+    case tok::kw::UNTIL:
+      r.kind = kUntil;
+      if (!DecodeExpr(after(2), r.y, end)) return false;
+      Finish(r, end);
+      return true;
+    case tok::kw::REPEAT:
+      r.kind = kRepeat;
+      Finish(r, after(2));
+      return true;
+    case tok::kw::ENDWHILE:
+      r.kind = kEndWhile;
+      r.rounds = 1;
+      return true;
+    case tok::kw::GOTO:
+      r.kind = kGoto;
+      r.rounds = 1;
+      return GotoTarget(after(2), r.next);
+    default:
+      r.kind = kSkip;
+      r.next = at;
+      r.rounds = QuietRounds(r.next, kMaxRounds);
+      return r.rounds > 0;
+  }
+}
+
+inline Longint Load(const Operand& o) {
+  switch (o.kind) {
+    case Operand::Const:
+      return o.v;
+    case Operand::Global:
+      return (*VNum)[static_cast<std::size_t>(o.v)];
+    case Operand::Local:
+      return Local ? Local->L[static_cast<std::size_t>(o.v)] : 0;
+  }
+  return 0;
+}
+
+inline Longint Eval(const Value& v) {
+  switch (v.shape) {
+    case Value::One:
+      return Load(v.a);
+    case Value::Two:
+      return Apply(v.op, Load(v.a), Load(v.b));
+    case Value::Steps:
+      break;
+  }
+  return Replay(v.expr);
+}
+
+}  // namespace
+
+void RunStatements(int& countdown) {
+  if (At.empty() || !VNum || !PROG || !CurrentStack || !ReplayFits(kMaxFoldParen)) return;
+  for (;;) {
+    const int slot = At[PC];
+    if (slot <= 0) return;
+    const Record& r = Records[static_cast<std::size_t>(slot - 1)];
+    if (countdown <= r.rounds) return;
+#ifdef VX_FUZZ_BUDGET
+    if (FuzzStatements + r.rounds > VX_FUZZ_BUDGET) return;
+#endif
+    int rounds = r.rounds;
+    StackT& stack = *CurrentStack;
+    switch (r.kind) {
+      case kSkip:
+        PC = r.next;
+        break;
+      case kAssignNum: {
+        const Longint index = Eval(r.x);
+        SetNum(index, Eval(r.y));
+        PC = r.next;
+        break;
+      }
+      case kAssignLNum: {
+        const Longint index = Eval(r.x);
+        SetLNum(index, Eval(r.y));
+        PC = r.next;
+        break;
+      }
+      case kWhile: {
+        // The WHILE pushes its position, and a false condition pops it again.
+        if (stack.StackP >= StackSize) return;
+        const bool holds = Eval(r.y) != 0;
+        if (!holds && r.other == 0) return;
+        (*stack.StackH)[stack.StackP] = PC;
+        if (holds) {
+          ++stack.StackP;
+          PC = r.next;
+        } else {
+          PC = r.other;
+          rounds = 1;
+        }
+        break;
+      }
+      case kEndWhile:
+        if (stack.StackP == 0) return;
+        PC = static_cast<Word>((*stack.StackH)[--stack.StackP]);
+        break;
+      case kIf:
+        if (Eval(r.y) != 0) {
+          PC = r.next;
+        } else {
+          if (r.other == 0) return;
+          PC = r.other;
+          rounds = 1;
+        }
+        break;
+      case kRepeat:
+        if (stack.StackP >= StackSize) return;
+        (*stack.StackH)[stack.StackP++] = PC;
+        PC = r.next;
+        break;
+      case kUntil: {
+        if (stack.StackP == 0) return;
+        const bool done = Eval(r.y) != 0;
+        const Longint back = (*stack.StackH)[--stack.StackP];
+        if (done) {
+          PC = r.next;
+        } else {
+          PC = static_cast<Word>(back);
+          rounds = 1;
+        }
+        break;
+      }
+      case kGoto:
+        PC = r.next;
+        break;
+    }
+    countdown -= rounds;
+#ifdef VX_FUZZ_BUDGET
+    FuzzStatements += rounds;
+#endif
+  }
+}
+
+void NoteStatement(Word at) {
+  if (!CacheOn()) return;
+  if (At.empty()) At.assign(0x10000, 0);
+  int& slot = At[at];
+  if (slot > 0 || slot <= -kTries) return;
+  Record r;
+  if (Build(at, r)) {
+    Records.push_back(r);
+    slot = static_cast<int>(Records.size());
+  } else {
+    --slot;
+  }
+}
+
+void ForgetStatements() {
+  if (!At.empty()) std::fill(At.begin(), At.end(), 0);
+  Records.clear();
+}
+
+}  // namespace vxrun::decoded
