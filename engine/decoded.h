@@ -48,6 +48,8 @@ bool ReplayFits(int maxParen);
 void RunStatements(int& countdown);
 void NoteStatement(Word at);
 void ForgetStatements();
+// Labels and command numbers read by GetLabel (program.cpp).
+void ForgetLabelsRead();
 
 // a ^ b: 1 for b = 0, a unchanged for b < 0, otherwise b factors of a;
 // computed by squaring, wrapping like every product.

@@ -427,6 +427,32 @@ bool StartsTextTerm(Byte b) {
          b == tok::Identifier;
 }
 
+// The character a byte inside a text literal stands for.
+char LiteralChar(Byte b) {
+  if (b == tok::QuoteEscape) return '"';
+  if (b == tok::ApostropheEscape) return '\'';
+  return static_cast<char>(b);
+}
+
+// Text literals read so far, per position of their opening quote: the text
+// and where the reader ends. Only literals closed by their quote are kept.
+struct Literal {
+  Word end = 0;
+  std::string text;
+};
+std::vector<int> LiteralAt;  // position -> 1 + index in Literals; 0 none
+std::vector<Literal> Literals;
+
+// Keeps the literal whose opening quote stands at `start` and which the
+// reader has just read up to PC.
+void RememberLiteral(Word start) {
+  if (LiteralAt.empty()) LiteralAt.assign(MaxFileSize + 1, 0);
+  Literal l{PC, {}};
+  for (Word p = static_cast<Word>(start + 1); p + 1 < PC; ++p) l.text += LiteralChar((*PROG)[p]);
+  Literals.push_back(std::move(l));
+  LiteralAt[start] = static_cast<int>(Literals.size());
+}
+
 // The number after the marker at PC, read without moving the reader.
 Longint PeekLabel() {
   const Word save = PC;
@@ -442,6 +468,9 @@ void ForgetDecodedNumbers() {
   if (!CompiledAt.empty()) std::fill(CompiledAt.begin(), CompiledAt.end(), -1);
   Expressions.clear();
   decoded::ForgetStatements();
+  decoded::ForgetLabelsRead();
+  if (!LiteralAt.empty()) std::fill(LiteralAt.begin(), LiteralAt.end(), 0);
+  Literals.clear();
 }
 
 namespace decoded {
@@ -484,19 +513,23 @@ String GetStr() {
     while (!QuitDef && !StartsTextTerm(PeekByte())) GetByte();
     switch (PeekByte()) {
       case tok::Quote: {
+        const Word start = PC;
+        const bool cache = decoded::CacheOn() && !QuitDef && start < MaxFileSize;
+        if (cache && !LiteralAt.empty() && LiteralAt[start] > 0) {
+          const Literal& l = Literals[static_cast<std::size_t>(LiteralAt[start] - 1)];
+          S += l.text;
+          PC = l.end;
+          break;
+        }
         GetByte();
         // A literal ends at its closing quote, or where the program stops
         // (a 27 inside it), so that an open literal cannot run off the store.
         for (;;) {
           const Byte b = GetByte();
           if (b == tok::Quote || QuitDef) break;
-          if (b == tok::QuoteEscape)
-            S += '"';
-          else if (b == tok::ApostropheEscape)
-            S += '\'';
-          else
-            S += static_cast<char>(b);
+          S += LiteralChar(b);
         }
+        if (cache && !QuitDef) RememberLiteral(start);
         break;
       }
       case tok::GlobalStr: {
@@ -544,7 +577,6 @@ int GetP() {
   if (FuzzBudgetSpent()) return 0;  // lists count too: one can be 65000 items long
 #endif
   int result = 0;
-  String s;
   Longint n = 0;
   if (!QuitDef) {
     while (PeekByte() == tok::Comma) GetByte();
@@ -557,7 +589,7 @@ int GetP() {
         case tok::Identifier: {
           const Byte kind = LabelKind(PeekLabel());
           if (kind == tok::kw::PROC) {
-            s = GetStr();
+            PStr = GetStr();
             result = 1;
           } else if (kind == tok::kw::FUNC) {
             n = GetExp();
@@ -568,7 +600,7 @@ int GetP() {
         case tok::Command: {
           const Byte kind = CommandType(PeekLabel());
           if (kind == kResultText) {
-            s = GetStr();
+            PStr = GetStr();
             result = 1;
           } else if (kind == kResultNumber) {
             n = GetExp();
@@ -579,7 +611,7 @@ int GetP() {
         case tok::Quote:
         case tok::GlobalStr:
         case tok::LocalStr:
-          s = GetStr();
+          PStr = GetStr();
           result = 1;
           break;
         default:
@@ -589,8 +621,8 @@ int GetP() {
       }
     }
   }
+  // A text argument is in PStr already.
   if (result == 1) {
-    PStr = s;
     PNum = vxconst::Value(PStr.view());
   } else if (result == 2) {
     PNum = n;

@@ -1,10 +1,12 @@
 // Program store, loading, the scan and the byte readers.
 #include "engine/program.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "engine/decoded.h"
 #include "engine/errors.h"
 #include "engine/expr.h"
 #include "engine/tokens.h"
@@ -100,7 +102,26 @@ Byte ReadPastEnd() {
 
 }  // namespace detail
 
+namespace {
+
+// Labels read so far: where the reader ends (0: not read yet) and the value,
+// per starting position. Valid while the store stays as it is; a read that
+// reached the end of the program is not kept.
+struct ReadLabel {
+  Word end = 0;
+  Longint value = 0;
+};
+std::vector<ReadLabel> LabelsRead;
+
+}  // namespace
+
 Longint GetLabel() {
+  const Word start = PC;
+  bool cache = decoded::CacheOn() && start < MaxFileSize;
+  if (cache && !LabelsRead.empty() && LabelsRead[start].end != 0) {
+    PC = LabelsRead[start].end;
+    return LabelsRead[start].value;
+  }
   // The skip ends at the end of the program, so a number that never comes
   // cannot run the reader off the store.
   while (!IsDigit(PeekByte())) {
@@ -108,10 +129,20 @@ Longint GetLabel() {
   }
   long long v = 0;
   while (IsDigit(PeekByte())) {
+    if (PC >= MaxFileSize) cache = false;  // the read stops the run
     v = v * 10 + (GetByte() - '0');
     if (v > 0x7FFFFFFFLL) v = 0x80000000LL;  // too large: reads as 0 below
   }
-  return v > 0x7FFFFFFFLL ? 0 : static_cast<Longint>(v);
+  const Longint n = v > 0x7FFFFFFFLL ? 0 : static_cast<Longint>(v);
+  if (cache) {
+    if (LabelsRead.empty()) LabelsRead.resize(MaxFileSize + 1);
+    LabelsRead[start] = ReadLabel{PC, n};
+  }
+  return n;
+}
+
+void decoded::ForgetLabelsRead() {
+  if (!LabelsRead.empty()) std::fill(LabelsRead.begin(), LabelsRead.end(), ReadLabel{});
 }
 
 Word LabelPos(Longint n) {

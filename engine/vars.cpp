@@ -44,12 +44,13 @@ String GetString(Longint I) {
 
 void PutString(Longint I, const String& S) {
   if (!StrHeap || StringSize <= 0) return;
-  String s = S;
-  if (s.length() >= StringSize) s.setLength(static_cast<int>(StringSize - 1));
   const long long off = SlotOffset(I);
   // A slot that would reach byte 60000 or beyond is not written.
   if (off < 0 || off + StringSize >= StringHeapSize) return;
-  std::memcpy(StrHeap->data() + off, s.bytes(), static_cast<std::size_t>(CopyBytes()));
+  // The slot holds the string's bytes with the length cut to what fits.
+  Byte* slot = StrHeap->data() + off;
+  std::memcpy(slot, S.bytes(), static_cast<std::size_t>(CopyBytes()));
+  if (S.length() >= StringSize) slot[0] = static_cast<Byte>(StringSize - 1);
 }
 
 void ClearStrings() {
