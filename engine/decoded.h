@@ -48,6 +48,9 @@ bool ReplayFits(int maxParen);
 void RunStatements(int& countdown);
 void NoteStatement(Word at);
 void ForgetStatements();
+// Tests run programs with and without the statement records to compare
+// them; the records are on unless VX_NOCACHE=1 or this turned them off.
+void UseStatementRecords(bool on);
 // Labels and command numbers read by GetLabel (program.cpp).
 void ForgetLabelsRead();
 

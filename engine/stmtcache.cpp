@@ -55,6 +55,7 @@ struct Record {
 // Sized for every Word, since PC is one.
 std::vector<int> At;
 std::vector<Record> Records;
+bool RecordsOn = true;
 
 bool StartsStatement(Byte b) {
   return b == tok::GlobalNum || b == tok::GlobalStr || b == tok::LocalNum || b == tok::LocalStr ||
@@ -306,7 +307,8 @@ inline Longint Eval(const Value& v) {
 }  // namespace
 
 void RunStatements(int& countdown) {
-  if (At.empty() || !VNum || !PROG || !CurrentStack || !ReplayFits(kMaxFoldParen)) return;
+  if (!RecordsOn || At.empty() || !VNum || !PROG || !CurrentStack || !ReplayFits(kMaxFoldParen))
+    return;
   for (;;) {
     const int slot = At[PC];
     if (slot <= 0) return;
@@ -390,7 +392,7 @@ void RunStatements(int& countdown) {
 }
 
 void NoteStatement(Word at) {
-  if (!CacheOn()) return;
+  if (!RecordsOn || !CacheOn()) return;
   if (At.empty()) At.assign(0x10000, 0);
   int& slot = At[at];
   if (slot > 0 || slot <= -kTries) return;
@@ -401,6 +403,10 @@ void NoteStatement(Word at) {
   } else {
     --slot;
   }
+}
+
+void UseStatementRecords(bool on) {
+  RecordsOn = on;
 }
 
 void ForgetStatements() {
