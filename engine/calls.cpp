@@ -27,6 +27,8 @@ void RunBody() {
   StopCheck stop;
   Byte b = 0;
   for (;;) {
+    // A decoded text assignment may stop the run; the byte after it is read
+    // all the same, as after DoIt.
     stop.RunDecoded();
     const Word at = PC;
     b = GetByte();

@@ -10,8 +10,12 @@
 
 namespace vxrun::decoded {
 
-// False when VX_NOCACHE=1: every decoded cache is off.
-bool CacheOn();
+// False when VX_NOCACHE=1: every decoded cache is off. Read once.
+extern signed char CacheSetting;  // -1 until read
+bool ReadCacheSetting();
+inline bool CacheOn() {
+  return CacheSetting >= 0 ? CacheSetting == 1 : ReadCacheSetting();
+}
 
 // One step of a recorded expression, in the order the recursive descent
 // takes them; the steps work on a small stack of values.

@@ -436,9 +436,11 @@ char LiteralChar(Byte b) {
 
 // Text literals read so far, per position of their opening quote: the text
 // and where the reader ends. Only literals closed by their quote are kept.
+// No text holds more than 255 characters, so a longer literal contributes
+// no more than its first 255 to any text it is read into.
 struct Literal {
   Word end = 0;
-  std::string text;
+  String text;
 };
 std::vector<int> LiteralAt;  // position -> 1 + index in Literals; 0 none
 std::vector<Literal> Literals;
@@ -448,7 +450,8 @@ std::vector<Literal> Literals;
 void RememberLiteral(Word start) {
   if (LiteralAt.empty()) LiteralAt.assign(MaxFileSize + 1, 0);
   Literal l{PC, {}};
-  for (Word p = static_cast<Word>(start + 1); p + 1 < PC; ++p) l.text += LiteralChar((*PROG)[p]);
+  for (Word p = static_cast<Word>(start + 1); p + 1 < PC && l.text.length() < 255; ++p)
+    l.text += LiteralChar((*PROG)[p]);
   Literals.push_back(std::move(l));
   LiteralAt[start] = static_cast<int>(Literals.size());
 }
@@ -475,9 +478,11 @@ void ForgetDecodedNumbers() {
 
 namespace decoded {
 
-bool CacheOn() {
-  static const bool on = platform::Setting("VX_NOCACHE") != "1";
-  return on;
+signed char CacheSetting = -1;
+
+bool ReadCacheSetting() {
+  CacheSetting = platform::Setting("VX_NOCACHE") == "1" ? 0 : 1;
+  return CacheSetting == 1;
 }
 
 int ExprIdAt(Word pos) {
@@ -504,7 +509,54 @@ Longint GetExp() {
   return R;
 }
 
+namespace {
+
+Byte PeekAt(Word pos) {
+  return pos > MaxFileSize ? tok::EndOfProgram : (*PROG)[pos];
+}
+
+// Value of a text, answering at once for the texts that begin with none of
+// what a number may begin with (most texts a script handles).
+Longint TextValue(std::string_view s) {
+  if (s.empty()) return 0;
+  const char c = s[0];
+  if (c != ' ' && c != '+' && c != '-' && c != '$' && (c < '0' || c > '9')) return 0;
+  return vxconst::Value(s);
+}
+
+// The literal read before whose opening quote stands at PC, when the text
+// expression there is that literal alone; nullptr otherwise.
+const Literal* LoneLiteral() {
+  if (QuitDef || LiteralAt.empty() || PC >= MaxFileSize || !decoded::CacheOn()) return nullptr;
+  const int id = LiteralAt[PC];
+  if (id <= 0) return nullptr;
+  const Literal& l = Literals[static_cast<std::size_t>(id - 1)];
+  return PeekAt(l.end) == tok::OpAdd ? nullptr : &l;
+}
+
+String ReadStr();
+
+// A lone literal: what reading it gives, as the reader built it before.
+const Literal* TakeLoneLiteral() {
+  if (Nesting >= kMaxNesting) return nullptr;
+  const Literal* l = LoneLiteral();
+  if (!l) return nullptr;
+  PC = l->end;
+  if (Nesting == 0) Abandoned = false;
+  return l;
+}
+
+}  // namespace
+
 String GetStr() {
+  if (const Literal* l = TakeLoneLiteral()) return l->text;
+  return ReadStr();
+}
+
+namespace {
+
+// GetStr reading every byte.
+String ReadStr() {
   String S;
   if (TooDeep("GetStr")) return S;
   ++Nesting;
@@ -517,7 +569,7 @@ String GetStr() {
         const bool cache = decoded::CacheOn() && !QuitDef && start < MaxFileSize;
         if (cache && !LiteralAt.empty() && LiteralAt[start] > 0) {
           const Literal& l = Literals[static_cast<std::size_t>(LiteralAt[start] - 1)];
-          S += l.text;
+          S += l.text.view();
           PC = l.end;
           break;
         }
@@ -572,6 +624,8 @@ String GetStr() {
   return S;
 }
 
+}  // namespace
+
 int GetP() {
 #ifdef VX_FUZZ_BUDGET
   if (FuzzBudgetSpent()) return 0;  // lists count too: one can be 65000 items long
@@ -609,6 +663,12 @@ int GetP() {
           break;
         }
         case tok::Quote:
+          if (const Literal* l = TakeLoneLiteral())
+            PStr = l->text;
+          else
+            PStr = GetStr();
+          result = 1;
+          break;
         case tok::GlobalStr:
         case tok::LocalStr:
           PStr = GetStr();
@@ -623,7 +683,7 @@ int GetP() {
   }
   // A text argument is in PStr already.
   if (result == 1) {
-    PNum = vxconst::Value(PStr.view());
+    PNum = TextValue(PStr.view());
   } else if (result == 2) {
     PNum = n;
     PStr = vxconst::Stri(n);
@@ -659,7 +719,7 @@ int GetPV() {
 
 void ReturnStr(const String& S) {
   RStr = S;
-  RNum = vxconst::Value(S.view());
+  RNum = TextValue(S.view());
 }
 
 void ReturnNum(Longint N) {

@@ -104,7 +104,7 @@ void RunStraightLine() {
   StopCheck stop;
   while (!QuitDef) {
     stop.RunDecoded();
-    if (stop.Stop()) break;
+    if (QuitDef || stop.Stop()) break;
     const Word at = PC;
     DoIt(GetByte());
     decoded::NoteStatement(at);

@@ -13,6 +13,7 @@
 // loop stack has room (or an entry to pop), a skip's end is known, the
 // nesting of expressions leaves room; otherwise the slow way runs.
 #include "engine/decoded.h"
+#include "engine/expr.h"
 #include "engine/program.h"
 #include "engine/statements.h"
 #include "engine/vars.h"
@@ -41,12 +42,24 @@ struct Value {
   int expr = -1;  // Steps: the recorded expression
 };
 
-enum Kind : Byte { kSkip, kAssignNum, kAssignLNum, kWhile, kEndWhile, kIf, kRepeat, kUntil, kGoto };
+enum Kind : Byte {
+  kSkip,
+  kAssignNum,
+  kAssignLNum,
+  kAssignStr,  // the slot decoded, the text read the slow way
+  kAssignLStr,
+  kWhile,
+  kEndWhile,
+  kIf,
+  kRepeat,
+  kUntil,
+  kGoto
+};
 
 struct Record {
   Kind kind = kSkip;
   int rounds = 0;  // rounds of the loop from the record's position to `next`
-  Word next = 0;   // where the loop reads on (GOTO: the label's position)
+  Word next = 0;   // where the loop reads on (GOTO: the label's position; a text: its start)
   Word other = 0;  // a false WHILE or IF: where its skip ends; 0 when not known
   Value x, y;      // assignment: index and value; WHILE, IF, UNTIL: y is the condition
 };
@@ -235,6 +248,15 @@ bool Build(Word at, Record& r) {
     Finish(r, end);
     return true;
   }
+  if (b == tok::GlobalStr || b == tok::LocalStr) {
+    // '$' slot ['~'] text: HandleAssignStr, HandleAssignLStr. The text may
+    // call commands, which read on as they please: it is read as always.
+    r.kind = b == tok::GlobalStr ? kAssignStr : kAssignLStr;
+    if (!DecodeExpr(after(1), r.x, r.next)) return false;
+    if (Peek(r.next) == tok::Assign) ++r.next;
+    r.rounds = 1;
+    return true;
+  }
   if (b != tok::Keyword) {
     r.kind = kSkip;
     r.next = at;
@@ -307,88 +329,124 @@ inline Longint Eval(const Value& v) {
 }  // namespace
 
 void RunStatements(int& countdown) {
-  if (!RecordsOn || At.empty() || !VNum || !PROG || !CurrentStack || !ReplayFits(kMaxFoldParen))
+  // A stopped run reads no further statement (a body loop still reads the
+  // next byte, and stops there).
+  if (QuitDef || !RecordsOn || At.empty() || !VNum || !PROG || !CurrentStack ||
+      !ReplayFits(kMaxFoldParen))
     return;
+  const std::uint32_t calls = OutsideCalls;
+  // The reader's position and the countdown are kept here, and given back
+  // whenever something else may read them: a text read the slow way, and
+  // the end.
+  Word pc = PC;
+  int left = countdown;
+  const int* const at = At.data();
   for (;;) {
-    const int slot = At[PC];
-    if (slot <= 0) return;
+    const int slot = at[pc];
+    if (slot <= 0) break;
     const Record& r = Records[static_cast<std::size_t>(slot - 1)];
-    if (countdown <= r.rounds) return;
+    if (left <= r.rounds) break;
 #ifdef VX_FUZZ_BUDGET
-    if (FuzzStatements + r.rounds > VX_FUZZ_BUDGET) return;
+    if (FuzzStatements + r.rounds > VX_FUZZ_BUDGET) break;
 #endif
     int rounds = r.rounds;
     StackT& stack = *CurrentStack;
     switch (r.kind) {
       case kSkip:
-        PC = r.next;
+        pc = r.next;
         break;
       case kAssignNum: {
         const Longint index = Eval(r.x);
         SetNum(index, Eval(r.y));
-        PC = r.next;
+        pc = r.next;
         break;
       }
       case kAssignLNum: {
         const Longint index = Eval(r.x);
         SetLNum(index, Eval(r.y));
-        PC = r.next;
+        pc = r.next;
         break;
+      }
+      case kAssignStr:
+      case kAssignLStr: {
+        // The round is counted before the text is read: a command in it may
+        // check for a stop itself, and sees the countdown as it would be.
+        countdown = left - 1;
+#ifdef VX_FUZZ_BUDGET
+        FuzzStatements += 1;
+#endif
+        // Reading the text may call procedures, whose records can move r.
+        const bool global = r.kind == kAssignStr;
+        const Longint index = Eval(r.x);
+        PC = r.next;
+        const String text = GetStr();
+        if (global)
+          PutString(index, text);
+        else
+          PutLString(index, text);
+        // After a command or a call, or a stop, the loop checks again.
+        if (QuitDef || OutsideCalls != calls) return;
+        pc = PC;
+        left = countdown;
+        continue;
       }
       case kWhile: {
         // The WHILE pushes its position, and a false condition pops it again.
-        if (stack.StackP >= StackSize) return;
+        if (stack.StackP >= StackSize) goto done;
         const bool holds = Eval(r.y) != 0;
-        if (!holds && r.other == 0) return;
-        (*stack.StackH)[stack.StackP] = PC;
+        if (!holds && r.other == 0) goto done;
+        (*stack.StackH)[stack.StackP] = pc;
         if (holds) {
           ++stack.StackP;
-          PC = r.next;
+          pc = r.next;
         } else {
-          PC = r.other;
+          pc = r.other;
           rounds = 1;
         }
         break;
       }
       case kEndWhile:
-        if (stack.StackP == 0) return;
-        PC = static_cast<Word>((*stack.StackH)[--stack.StackP]);
+        if (stack.StackP == 0) goto done;
+        pc = static_cast<Word>((*stack.StackH)[--stack.StackP]);
         break;
       case kIf:
         if (Eval(r.y) != 0) {
-          PC = r.next;
+          pc = r.next;
         } else {
-          if (r.other == 0) return;
-          PC = r.other;
+          if (r.other == 0) goto done;
+          pc = r.other;
           rounds = 1;
         }
         break;
       case kRepeat:
-        if (stack.StackP >= StackSize) return;
-        (*stack.StackH)[stack.StackP++] = PC;
-        PC = r.next;
+        if (stack.StackP >= StackSize) goto done;
+        (*stack.StackH)[stack.StackP++] = pc;
+        pc = r.next;
         break;
       case kUntil: {
-        if (stack.StackP == 0) return;
-        const bool done = Eval(r.y) != 0;
+        if (stack.StackP == 0) goto done;
+        const bool holds = Eval(r.y) != 0;
         const Longint back = (*stack.StackH)[--stack.StackP];
-        if (done) {
-          PC = r.next;
+        if (holds) {
+          pc = r.next;
         } else {
-          PC = static_cast<Word>(back);
+          pc = static_cast<Word>(back);
           rounds = 1;
         }
         break;
       }
       case kGoto:
-        PC = r.next;
+        pc = r.next;
         break;
     }
-    countdown -= rounds;
+    left -= rounds;
 #ifdef VX_FUZZ_BUDGET
     FuzzStatements += rounds;
 #endif
   }
+done:
+  PC = pc;
+  countdown = left;
 }
 
 void NoteStatement(Word at) {

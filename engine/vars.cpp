@@ -49,7 +49,12 @@ void PutString(Longint I, const String& S) {
   if (off < 0 || off + StringSize >= StringHeapSize) return;
   // The slot holds the string's bytes with the length cut to what fits.
   Byte* slot = StrHeap->data() + off;
-  std::memcpy(slot, S.bytes(), static_cast<std::size_t>(CopyBytes()));
+  // In pieces of fixed size, which the compiler copies without a string
+  // instruction (slow to start for a few dozen bytes).
+  const int n = CopyBytes();
+  int i = 0;
+  for (; i + 16 <= n; i += 16) std::memcpy(slot + i, S.bytes() + i, 16);
+  for (; i < n; ++i) slot[i] = S.bytes()[i];
   if (S.length() >= StringSize) slot[0] = static_cast<Byte>(StringSize - 1);
 }
 

@@ -19,6 +19,8 @@ namespace kw = tok::kw;
 struct Outcome {
   std::vector<Longint> nums;
   std::vector<Longint> locals;
+  std::vector<Byte> strings;  // the whole string store
+  std::vector<std::string> localStrings;
   std::vector<Longint> stack;
   Word pc = 0;
   bool quit = false, userQuit = false;
@@ -57,6 +59,8 @@ class StatementRecordsTest : public EngineTest {
     o.ms = platform::clock::MonotonicMs() - start;
     o.nums.assign(VNum->begin(), VNum->end());
     o.locals.assign(Local->L.begin(), Local->L.end());
+    o.strings.assign(StrHeap->begin(), StrHeap->end());
+    for (const String& l : Local->S) o.localStrings.push_back(l.str());
     for (int i = 0; i < GlobalStack->StackP; ++i) o.stack.push_back((*GlobalStack->StackH)[i]);
     o.pc = PC;
     o.quit = QuitDef;
@@ -172,6 +176,27 @@ std::vector<Case> Cases() {
     t.s("@(0)~@(0)+1").end().s("#(2)~#(2)+@(0)").end().kw(kw::ENDWHILE);
     t.s("#(1)~#(1)+1").end().kw(kw::ENDPROC);
     cases.push_back({"command and call", t, 300, ""});
+  }
+  {
+    // Text assignments: commands, a procedure's text, literals alone and
+    // joined, texts cut at 255 characters, slots out of the store.
+    Tokens t;
+    t.s("#(1)~0").end().s("$(1)~").lit("").end().kw(kw::WHILE).s("#(1)<300").end();
+    t.s("$(2+#(1)%3)~").cmd(cmd::STRUPPER).raw({tok::TextCommandGap}).s("(").lit("ab").s(")+");
+    t.s("$(2+#(1)%3)").end().s("`(1)~").lit("xy").s("+`(1)").end().s("$(1)~").lit("lit").end();
+    t.s("`(2)~").call(5).s("()").end().s("$(900)~").lit("far").end();
+    t.s("#(1)~#(1)+1").end().kw(kw::ENDWHILE);
+    t.kw(kw::PROC, 5).s("#(3)~#(3)+1").end().kw(kw::RETURN).s("(").lit("p").s("+`(0))");
+    t.kw(kw::ENDPROC);
+    cases.push_back({"texts", t, 300, ""});
+  }
+  {
+    // An error in a procedure's loop ends its body at once.
+    Tokens t;
+    t.s("#(1)~0").end().call(5).end().s("#(2)~1").end();
+    t.kw(kw::PROC, 5).kw(kw::MARK, 3).kw(kw::WHILE).s("1").end().s("#(1)~#(1)+1").end();
+    t.kw(kw::GOTO, 3).kw(kw::ENDWHILE).kw(kw::ENDPROC);
+    cases.push_back({"error in a body", t, 50, "Internal Stack Overflow"});
   }
   {
     // A recursive function counts down in its own locals, in a loop.
