@@ -555,9 +555,11 @@ String GetStr() {
 
 namespace {
 
-// GetStr reading every byte.
+// GetStr reading every byte. The text starts as a copy of an empty one:
+// the same bytes as a new one, made without clearing them one by one.
 String ReadStr() {
-  String S;
+  static String Empty;  // never written
+  String S(Empty);
   if (TooDeep("GetStr")) return S;
   ++Nesting;
   for (;;) {

@@ -68,11 +68,9 @@ bool BreakStop() {
   return true;
 }
 
-}  // namespace
-
-bool StopRequested() {
-  if (BreakStop()) return true;
-  if (platform::kit::QuitRequested() == platform::kit::QuitReason::None) return false;
+// The program has been asked to end: the exit procedure's grace, or the
+// stop of the run.
+bool QuitStop() {
   if (ExitGrace > 0) {
     --ExitGrace;
     return false;
@@ -84,6 +82,13 @@ bool StopRequested() {
   return true;
 }
 
+}  // namespace
+
+bool StopRequested() {
+  if (BreakStop()) return true;
+  return platform::kit::QuitRequested() != platform::kit::QuitReason::None && QuitStop();
+}
+
 bool StopCheck::Stop() {
   // A stop can only be asked for through the kit.
   if (calm_ && seen_ == OutsideCalls && BreakCountdown > 1) {
@@ -91,9 +96,9 @@ bool StopCheck::Stop() {
     return false;
   }
   seen_ = OutsideCalls;
-  if (StopRequested()) return true;
+  if (BreakStop()) return true;
   calm_ = platform::kit::QuitRequested() == platform::kit::QuitReason::None;
-  return false;
+  return !calm_ && QuitStop();
 }
 
 void StopCheck::RunDecoded() {
