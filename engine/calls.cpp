@@ -35,6 +35,8 @@ void RunBody() {
     if (QuitDef || stop.Stop()) return;
     if (b == tok::Keyword && (PeekByte() == tok::kw::ENDPROC || PeekByte() == tok::kw::RETURN))
       break;
+    // The byte just read starts a decoded statement: it runs from there.
+    if (stop.RunDecodedChecked(at)) continue;
     DoIt(b);
     decoded::NoteStatement(at);
   }

@@ -47,9 +47,11 @@ bool ReplayFits(int maxParen);
 // the rounds the loop would have spent on it (DoIt of the statement and of
 // the bytes after it that do nothing), while `countdown` (rounds left until
 // the next poll for Ctrl+Break) stays above them. It leaves PC where the loop
-// reads on. NoteStatement(at) follows DoIt of a statement that began at `at`
-// and was read the slow way, so that its expressions have been recorded.
-void RunStatements(int& countdown);
+// reads on, and says whether it ran any. `checked`: the loop has made the
+// check of the first round already. NoteStatement(at) follows DoIt of a
+// statement that began at `at` and was read the slow way, so that its
+// expressions have been recorded.
+bool RunStatements(int& countdown, bool checked = false);
 void NoteStatement(Word at);
 void ForgetStatements();
 // Tests run programs with and without the statement records to compare

@@ -36,6 +36,9 @@ class StopCheck {
   // Runs the statements decoded from PC on while no check can find more
   // than the countdown (engine/decoded.h).
   void RunDecoded();
+  // The same right after Stop(), for the round it checked, when that round
+  // starts at `at`; false when no decoded statement ran (PC unchanged).
+  bool RunDecodedChecked(Word at);
 
  private:
   std::uint32_t seen_ = 0;

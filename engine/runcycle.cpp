@@ -105,12 +105,22 @@ void StopCheck::RunDecoded() {
   if (calm_ && seen_ == OutsideCalls) decoded::RunStatements(BreakCountdown);
 }
 
+bool StopCheck::RunDecodedChecked(Word at) {
+  if (!calm_ || seen_ != OutsideCalls) return false;
+  const Word read = PC;
+  PC = at;
+  if (decoded::RunStatements(BreakCountdown, true)) return true;
+  PC = read;
+  return false;
+}
+
 void RunStraightLine() {
   StopCheck stop;
   while (!QuitDef) {
     stop.RunDecoded();
     if (QuitDef || stop.Stop()) break;
     const Word at = PC;
+    if (stop.RunDecodedChecked(at)) continue;
     DoIt(GetByte());
     decoded::NoteStatement(at);
   }

@@ -328,24 +328,28 @@ inline Longint Eval(const Value& v) {
 
 }  // namespace
 
-void RunStatements(int& countdown) {
+bool RunStatements(int& countdown, bool checked) {
   // A stopped run reads no further statement (a body loop still reads the
   // next byte, and stops there).
   if (QuitDef || !RecordsOn || At.empty() || !VNum || !PROG || !CurrentStack ||
       !ReplayFits(kMaxFoldParen))
-    return;
+    return false;
   const std::uint32_t calls = OutsideCalls;
   // The reader's position and the countdown are kept here, and given back
   // whenever something else may read them: a text read the slow way, and
   // the end.
   Word pc = PC;
   int left = countdown;
+  // Checks for a stop still to count for the next record's first round.
+  int owed = checked ? 0 : 1;
+  bool ran = false;
   const int* const at = At.data();
   for (;;) {
     const int slot = at[pc];
     if (slot <= 0) break;
     const Record& r = Records[static_cast<std::size_t>(slot - 1)];
-    if (left <= r.rounds) break;
+    // Each check the record stands for finds the countdown above 1.
+    if (left <= r.rounds - 1 + owed) break;
 #ifdef VX_FUZZ_BUDGET
     if (FuzzStatements + r.rounds > VX_FUZZ_BUDGET) break;
 #endif
@@ -371,7 +375,7 @@ void RunStatements(int& countdown) {
       case kAssignLStr: {
         // The round is counted before the text is read: a command in it may
         // check for a stop itself, and sees the countdown as it would be.
-        countdown = left - 1;
+        countdown = left - owed;
 #ifdef VX_FUZZ_BUDGET
         FuzzStatements += 1;
 #endif
@@ -385,9 +389,11 @@ void RunStatements(int& countdown) {
         else
           PutLString(index, text);
         // After a command or a call, or a stop, the loop checks again.
-        if (QuitDef || OutsideCalls != calls) return;
+        if (QuitDef || OutsideCalls != calls) return true;
         pc = PC;
         left = countdown;
+        owed = 1;
+        ran = true;
         continue;
       }
       case kWhile: {
@@ -439,7 +445,9 @@ void RunStatements(int& countdown) {
         pc = r.next;
         break;
     }
-    left -= rounds;
+    left -= rounds - 1 + owed;
+    owed = 1;
+    ran = true;
 #ifdef VX_FUZZ_BUDGET
     FuzzStatements += rounds;
 #endif
@@ -447,6 +455,7 @@ void RunStatements(int& countdown) {
 done:
   PC = pc;
   countdown = left;
+  return ran;
 }
 
 void NoteStatement(Word at) {
