@@ -172,7 +172,8 @@ std::vector<Case> Cases() {
     Tokens t;
     t.s("#(1)~0").end().kw(kw::WHILE).s("#(1)<300").end();
     t.cmd(cmd::ASSIGN).s("(#(1),#(1)+1)").end().call(5).end().kw(kw::ENDWHILE);
-    t.kw(kw::PROC, 5).s("@(0)~0").end().kw(kw::WHILE).s("@(0)<3").end();
+    t.kw(kw::PROC, 5).cmd(cmd::ASSIGN).s("(#(4),#(4)+1)").end();
+    t.s("@(0)~0").end().kw(kw::WHILE).s("@(0)<3").end();
     t.s("@(0)~@(0)+1").end().s("#(2)~#(2)+@(0)").end().kw(kw::ENDWHILE);
     t.s("#(1)~#(1)+1").end().kw(kw::ENDPROC);
     cases.push_back({"command and call", t, 300, ""});
