@@ -445,6 +445,15 @@ struct Literal {
 std::vector<int> LiteralAt;  // position -> 1 + index in Literals; 0 none
 std::vector<Literal> Literals;
 
+// Command terms of texts read so far, per position of their 15: the
+// command's number and where its list begins. Kept only where reading them
+// met neither the end of the program nor the end of the store.
+struct CommandTerm {
+  Word list = 0;  // 0: not read yet
+  Longint number = 0;
+};
+std::vector<CommandTerm> CommandTerms;
+
 // Keeps the literal whose opening quote stands at `start` and which the
 // reader has just read up to PC.
 void RememberLiteral(Word start) {
@@ -474,6 +483,7 @@ void ForgetDecodedNumbers() {
   decoded::ForgetLabelsRead();
   if (!LiteralAt.empty()) std::fill(LiteralAt.begin(), LiteralAt.end(), 0);
   Literals.clear();
+  if (!CommandTerms.empty()) std::fill(CommandTerms.begin(), CommandTerms.end(), CommandTerm{});
 }
 
 namespace decoded {
@@ -535,6 +545,25 @@ const Literal* LoneLiteral() {
 }
 
 String ReadStr();
+
+// Reads a command term's number and the two bytes after it.
+Longint ReadTextCommand() {
+  const Word start = PC;
+  const bool cache = decoded::CacheOn() && start < MaxFileSize;
+  if (cache && !CommandTerms.empty() && CommandTerms[start].list != 0) {
+    PC = CommandTerms[start].list;
+    return CommandTerms[start].number;
+  }
+  const bool quitBefore = QuitDef;
+  const Longint n = GetLabel();
+  GetByte();  // TextCommandGap
+  GetByte();  // '('
+  if (cache && !quitBefore && !QuitDef && PC < MaxFileSize) {
+    if (CommandTerms.empty()) CommandTerms.resize(MaxFileSize + 1);
+    CommandTerms[start] = CommandTerm{PC, n};
+  }
+  return n;
+}
 
 // A lone literal: what reading it gives, as the reader built it before.
 const Literal* TakeLoneLiteral() {
@@ -603,9 +632,7 @@ String ReadStr() {
         break;
       }
       case tok::Command: {
-        const Longint n = GetLabel();
-        GetByte();  // TextCommandGap
-        GetByte();  // '('
+        const Longint n = ReadTextCommand();
         HandleCommand(n);
         S += RStr.view();
         break;
