@@ -77,8 +77,6 @@ inline Longint Power(Longint a, Longint b) {
 // operator can stop the program (overflow, division by 0 and the smallest
 // number divided by -1 all have a result). An unknown byte leaves a.
 inline Longint Apply(Byte op, Longint a, Longint b) {
-  const auto u = static_cast<std::uint32_t>(a);
-  const unsigned count = static_cast<std::uint32_t>(b) & 31u;
   switch (op) {
     case tok::OpEq:
       return a == b;
@@ -113,9 +111,11 @@ inline Longint Apply(Byte op, Longint a, Longint b) {
     case tok::OpAnd:
       return a != 0 && b != 0;
     case tok::OpShl:
-      return static_cast<Longint>(u << count);
+      return static_cast<Longint>(static_cast<std::uint32_t>(a)
+                                  << (static_cast<std::uint32_t>(b) & 31u));
     case tok::OpShr:
-      return static_cast<Longint>(u >> count);
+      return static_cast<Longint>(static_cast<std::uint32_t>(a) >>
+                                  (static_cast<std::uint32_t>(b) & 31u));
     case tok::OpPow:
       return Power(a, b);
     default:

@@ -302,27 +302,17 @@ bool Build(Word at, Record& r) {
   }
 }
 
+// Tests rather than a jump through a table: each is taken the same way
+// every time a record runs, which the processor predicts well.
 inline Longint Load(const Operand& o) {
-  switch (o.kind) {
-    case Operand::Const:
-      return o.v;
-    case Operand::Global:
-      return (*VNum)[static_cast<std::size_t>(o.v)];
-    case Operand::Local:
-      return Local ? Local->L[static_cast<std::size_t>(o.v)] : 0;
-  }
-  return 0;
+  if (o.kind == Operand::Global) return (*VNum)[static_cast<std::size_t>(o.v)];
+  if (o.kind == Operand::Const) return o.v;
+  return Local ? Local->L[static_cast<std::size_t>(o.v)] : 0;
 }
 
 inline Longint Eval(const Value& v) {
-  switch (v.shape) {
-    case Value::One:
-      return Load(v.a);
-    case Value::Two:
-      return Apply(v.op, Load(v.a), Load(v.b));
-    case Value::Steps:
-      break;
-  }
+  if (v.shape == Value::Two) return Apply(v.op, Load(v.a), Load(v.b));
+  if (v.shape == Value::One) return Load(v.a);
   return Replay(v.expr);
 }
 
