@@ -7,11 +7,14 @@
 // goes on, and for WHILE and IF where their skip ends. Later rounds run the
 // record instead of reading the bytes again.
 //
-// Only what can have no other effect is decoded: number assignments, WHILE,
-// ENDWHILE, IF, REPEAT, UNTIL, GOTO, and the bytes that do nothing. A record
-// is used only while nothing it would do could differ from the slow way: the
-// loop stack has room (or an entry to pop), a skip's end is known, the
-// nesting of expressions leaves room; otherwise the slow way runs.
+// Decoded are number assignments, WHILE, ENDWHILE, IF, REPEAT, UNTIL, GOTO
+// and the bytes that do nothing, whose expressions call nothing; of a text
+// assignment only its slot, the text being read as always. A record is used
+// only while nothing it would do could differ from the slow way: the loop
+// stack has room (or an entry to pop), a skip's end is known, the nesting of
+// expressions leaves room; otherwise the slow way runs. A record stands for
+// every round of the loop it replaces, so the checks for a stop, the polls
+// for Ctrl+Break and the statement budget of fuzz builds count as before.
 #include "engine/decoded.h"
 #include "engine/expr.h"
 #include "engine/program.h"
