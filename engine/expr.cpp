@@ -584,11 +584,9 @@ String GetStr() {
 
 namespace {
 
-// GetStr reading every byte. The text starts as a copy of an empty one:
-// the same bytes as a new one, made without clearing them one by one.
+// GetStr reading every byte.
 String ReadStr() {
-  static String Empty;  // never written
-  String S(Empty);
+  String S(EmptyText);
   if (TooDeep("GetStr")) return S;
   ++Nesting;
   for (;;) {
