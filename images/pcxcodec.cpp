@@ -1,6 +1,8 @@
 #include "images/pcxcodec.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 namespace pcxlab {
@@ -66,14 +68,15 @@ bool ByteSource::Refill() {
   pos_ = len_ = 0;
   if (failed_) return false;
   if (mem_ != nullptr || read_ == nullptr) {
-    const std::size_t n = std::min<std::size_t>(kFileBlock, memSize_ - memPos_);
+    const std::size_t n = std::min(kMemPiece, memSize_ - memPos_);
     if (n == 0) return false;
-    std::memcpy(block_.data(), mem_ + memPos_, n);
+    buf_ = mem_ + memPos_;
     memPos_ += n;
     len_ = static_cast<int>(n);
     return true;
   }
   int got = 0;
+  buf_ = block_.data();
   if (!read_(ctx_, block_.data(), kFileBlock, got)) {
     failed_ = true;
     return false;
@@ -81,6 +84,35 @@ bool ByteSource::Refill() {
   len_ = std::clamp(got, 0, kFileBlock);
   return len_ > 0;
 }
+
+namespace {
+
+// Eight bytes at a time, on little-endian hosts: the lowest byte of a word
+// is its first byte in memory, so the first byte that stops a scan is the
+// lowest marked one. Big-endian hosts take the byte loops alone.
+constexpr bool kWordScan = std::endian::native == std::endian::little;
+constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+
+inline std::uint64_t Load64(const Byte* p) {
+  std::uint64_t v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+// Bit 7 set in bytes that are 0. Exact for the lowest such byte; bytes above
+// it may be marked wrongly, which no caller looks at.
+inline std::uint64_t ZeroBytes(std::uint64_t x) {
+  return (x - kOnes) & ~x & kHighBits;
+}
+// Bit 7 set in bytes whose two top bits are both set (192..255).
+inline std::uint64_t CountBytes(std::uint64_t x) {
+  return x & (x << 1) & kHighBits;
+}
+inline int FirstMarked(std::uint64_t marks) {
+  return std::countr_zero(marks) >> 3;
+}
+
+}  // namespace
 
 bool DecodeLine(ByteSource& src, Byte* line, int count) {
   int n = 0;
@@ -91,14 +123,29 @@ bool DecodeLine(ByteSource& src, Byte* line, int count) {
     if (avail >= 2) {
       int used = 0;
       while (n < count && used + 1 < avail) {
-        const Byte b = p[used++];
+        const Byte b = p[used];
         if ((b & 0xC0) == 0xC0) {
-          const Byte v = p[used++];
+          const Byte v = p[used + 1];
+          used += 2;
           const int run = std::min(b & 0x3F, count - n);
-          std::memset(line + n, v, static_cast<std::size_t>(run));
+          // A run is at most 63 bytes: far from the line's end a fixed-size
+          // fill, which compiles to a few stores, beats a call.
+          if (n + 64 <= count)
+            std::memset(line + n, v, 64);
+          else
+            std::memset(line + n, v, static_cast<std::size_t>(run));
           n += run;
+        } else if (kWordScan && used + 8 <= avail && n + 8 <= count) {
+          // Bytes below 192 stand for themselves: copied a word at a time up
+          // to the next count byte (this one is not, so at least one goes).
+          const std::uint64_t stop = CountBytes(Load64(p + used));
+          std::memcpy(line + n, p + used, 8);
+          const int k = stop == 0 ? 8 : FirstMarked(stop);
+          n += k;
+          used += k;
         } else {
           line[n++] = b;
+          ++used;
         }
       }
       src.Advance(used);
@@ -123,24 +170,62 @@ void EncodePlaneRow(const Byte* data, int count, std::vector<Byte>& out) {
   // At most two bytes per input byte: room is made once, the rest is cut.
   const std::size_t start = out.size();
   out.resize(start + 2 * static_cast<std::size_t>(std::max(count, 0)));
-  Byte* o = out.data() + start;
+  Byte* end = EncodePlaneRow(data, count, out.data() + start);
+  out.resize(static_cast<std::size_t>(end - out.data()));
+}
+
+Byte* EncodePlaneRow(const Byte* data, int count, Byte* o) {
   int i = 0;
   while (i < count) {
     const Byte v = data[i];
+    const int limit = std::min(63, count - i);
     int run = 1;
-    while (i + run < count && run < 63 && data[i + run] == v) ++run;
+    if (kWordScan && i + 8 <= count) {
+      // Equal bytes a word at a time; limit is at least 8 here.
+      const std::uint64_t vv = v * kOnes;
+      std::uint64_t diff = Load64(data + i) ^ vv;
+      run = 0;
+      while (diff == 0 && run + 16 <= limit) {
+        run += 8;
+        diff = Load64(data + i + run) ^ vv;
+      }
+      if (diff != 0) {
+        run += FirstMarked(diff);
+      } else {
+        run += 8;
+        while (run < limit && data[i + run] == v) ++run;
+      }
+    } else {
+      while (run < limit && data[i + run] == v) ++run;
+    }
     if (run > 1) {
       *o++ = static_cast<Byte>(192 + run);
       *o++ = v;
+      i += run;
     } else if (v >= 192) {
       *o++ = 193;
       *o++ = v;
+      ++i;
     } else {
       *o++ = v;
+      ++i;
+      if constexpr (kWordScan) {
+        // More single bytes below 192 (each differs from the next) are
+        // copied as they are. The word written past such a stretch lies in
+        // the room of 2 * count: o is at most 2 * i bytes in, i + 9 <= count.
+        while (i + 9 <= count) {
+          const std::uint64_t w = Load64(data + i);
+          const std::uint64_t stop = ZeroBytes(w ^ Load64(data + i + 1)) | CountBytes(w);
+          std::memcpy(o, data + i, 8);
+          const int k = stop == 0 ? 8 : FirstMarked(stop);
+          o += k;
+          i += k;
+          if (stop != 0) break;
+        }
+      }
     }
-    i += run;
   }
-  out.resize(static_cast<std::size_t>(o - out.data()));
+  return o;
 }
 
 std::vector<Byte> EncodePicture8(const Byte* pixels, int width, int height, const Byte* palette,
