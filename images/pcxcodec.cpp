@@ -99,10 +99,9 @@ inline std::uint64_t Load64(const Byte* p) {
   std::memcpy(&v, p, sizeof v);
   return v;
 }
-// Bit 7 set in bytes that are 0. Exact for the lowest such byte; bytes above
-// it may be marked wrongly, which no caller looks at.
-inline std::uint64_t ZeroBytes(std::uint64_t x) {
-  return (x - kOnes) & ~x & kHighBits;
+// Bit 7 set in bytes that are not 0, exactly in every byte.
+inline std::uint64_t NonZeroBytes(std::uint64_t x) {
+  return (((x & ~kHighBits) + ~kHighBits) | x) & kHighBits;
 }
 // Bit 7 set in bytes whose two top bits are both set (192..255).
 inline std::uint64_t CountBytes(std::uint64_t x) {
@@ -122,27 +121,40 @@ bool DecodeLine(ByteSource& src, Byte* line, int count) {
     const Byte* p = src.Buffered(avail);
     if (avail >= 2) {
       int used = 0;
+      if constexpr (kWordScan) {
+        // Far from the end of the line and of the buffer no item needs its
+        // bounds checked: a run (at most 63 bytes) is filled 64 wide, which
+        // compiles to a few stores, and single bytes are looked at eight at
+        // a time up to the next count byte.
+        while (n + 64 <= count && used + 8 <= avail) {
+          const Byte b = p[used];
+          if ((b & 0xC0) == 0xC0) {
+            std::memset(line + n, p[used + 1], 64);
+            n += b & 0x3F;
+            used += 2;
+          } else {
+            // A branch, not a select: the next position then does not wait
+            // for this word's load.
+            const std::uint64_t stop = CountBytes(Load64(p + used));
+            std::memcpy(line + n, p + used, 8);
+            if (stop == 0) {
+              n += 8;
+              used += 8;
+            } else {
+              const int k = FirstMarked(stop);  // at least 1: b is no count
+              n += k;
+              used += k;
+            }
+          }
+        }
+      }
       while (n < count && used + 1 < avail) {
         const Byte b = p[used];
         if ((b & 0xC0) == 0xC0) {
-          const Byte v = p[used + 1];
-          used += 2;
           const int run = std::min(b & 0x3F, count - n);
-          // A run is at most 63 bytes: far from the line's end a fixed-size
-          // fill, which compiles to a few stores, beats a call.
-          if (n + 64 <= count)
-            std::memset(line + n, v, 64);
-          else
-            std::memset(line + n, v, static_cast<std::size_t>(run));
+          std::memset(line + n, p[used + 1], static_cast<std::size_t>(run));
           n += run;
-        } else if (kWordScan && used + 8 <= avail && n + 8 <= count) {
-          // Bytes below 192 stand for themselves: copied a word at a time up
-          // to the next count byte (this one is not, so at least one goes).
-          const std::uint64_t stop = CountBytes(Load64(p + used));
-          std::memcpy(line + n, p + used, 8);
-          const int k = stop == 0 ? 8 : FirstMarked(stop);
-          n += k;
-          used += k;
+          used += 2;
         } else {
           line[n++] = b;
           ++used;
@@ -174,56 +186,60 @@ void EncodePlaneRow(const Byte* data, int count, std::vector<Byte>& out) {
   out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
+namespace {
+
+// Runs longer than a count holds: whole counts of 63 until at most 63 are left.
+[[gnu::noinline]] Byte* PutLongRun(Byte* o, Byte v, int& len) {
+  for (; len > 63; len -= 63) {
+    *o++ = 255;
+    *o++ = v;
+  }
+  return o;
+}
+
+// The coding of `len` equal bytes: counts of up to 63, a lone byte below 192
+// as itself. Never more than two bytes a byte; the second byte is stored
+// even for a lone byte (within that room) so that no branch is needed.
+inline Byte* PutRun(Byte* o, Byte v, int len) {
+  if (len > 63) [[unlikely]]
+    o = PutLongRun(o, v, len);
+  const bool lone = len == 1 && v < 192;
+  o[0] = lone ? v : static_cast<Byte>(192 + len);
+  o[1] = v;
+  return o + (lone ? 1 : 2);
+}
+
+}  // namespace
+
 Byte* EncodePlaneRow(const Byte* data, int count, Byte* o) {
-  int i = 0;
+  int i = 0;  // where the current run starts
+  int j = 0;  // every place before j has been looked at: data[i..j] are equal
+  if constexpr (kWordScan) {
+    // A run ends where a byte differs from the next: eight such places are
+    // found at once, and each one found ends an item.
+    for (; j + 9 <= count; j += 8) {
+      const std::uint64_t w = Load64(data + j);
+      std::uint64_t ends = NonZeroBytes(w ^ Load64(data + j + 1));
+      if (ends == kHighBits && i == j && CountBytes(w) == 0) {
+        // Eight single bytes below 192, which stand for themselves.
+        std::memcpy(o, data + j, 8);
+        o += 8;
+        i += 8;
+        continue;
+      }
+      for (; ends != 0; ends &= ends - 1) {
+        const int last = j + FirstMarked(ends);
+        o = PutRun(o, data[i], last - i + 1);
+        i = last + 1;
+      }
+    }
+  }
+  // The rest (all of it without the word scan) a byte at a time.
   while (i < count) {
-    const Byte v = data[i];
-    const int limit = std::min(63, count - i);
-    int run = 1;
-    if (kWordScan && i + 8 <= count) {
-      // Equal bytes a word at a time; limit is at least 8 here.
-      const std::uint64_t vv = v * kOnes;
-      std::uint64_t diff = Load64(data + i) ^ vv;
-      run = 0;
-      while (diff == 0 && run + 16 <= limit) {
-        run += 8;
-        diff = Load64(data + i + run) ^ vv;
-      }
-      if (diff != 0) {
-        run += FirstMarked(diff);
-      } else {
-        run += 8;
-        while (run < limit && data[i + run] == v) ++run;
-      }
-    } else {
-      while (run < limit && data[i + run] == v) ++run;
-    }
-    if (run > 1) {
-      *o++ = static_cast<Byte>(192 + run);
-      *o++ = v;
-      i += run;
-    } else if (v >= 192) {
-      *o++ = 193;
-      *o++ = v;
-      ++i;
-    } else {
-      *o++ = v;
-      ++i;
-      if constexpr (kWordScan) {
-        // More single bytes below 192 (each differs from the next) are
-        // copied as they are. The word written past such a stretch lies in
-        // the room of 2 * count: o is at most 2 * i bytes in, i + 9 <= count.
-        while (i + 9 <= count) {
-          const std::uint64_t w = Load64(data + i);
-          const std::uint64_t stop = ZeroBytes(w ^ Load64(data + i + 1)) | CountBytes(w);
-          std::memcpy(o, data + i, 8);
-          const int k = stop == 0 ? 8 : FirstMarked(stop);
-          o += k;
-          i += k;
-          if (stop != 0) break;
-        }
-      }
-    }
+    int end = std::max(i, j) + 1;
+    while (end < count && data[end] == data[i]) ++end;
+    o = PutRun(o, data[i], end - i);
+    i = end;
   }
   return o;
 }
