@@ -63,6 +63,9 @@ class PcxFile {
 // Writes Area of the current port (the kit's extent convention: right and
 // bottom edges excluded, so ScreenRect's (0, 0, 640, 480) is the whole
 // screen; nullptr: the whole port) with Palette (nullptr: all black).
+// An existing file is written over and cut to the new length; after a
+// failed write it holds what was written before the failure, as a file
+// created anew would.
 Integer WritePCX(std::string_view FileName, const rect* Area, const palData* Palette);
 
 // The name as used for opening: cut to 79 characters and at a 0 byte.
