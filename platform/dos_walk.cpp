@@ -1,0 +1,221 @@
+// Tree walks: a directory held open while the walk goes below it, its
+// subdirectories opened from it, its listing read once and read again only
+// when the directory changed. A search of a tree then costs about what the
+// host's own tree walk costs, instead of resolving every path from the root
+// and checking each directory on it for every question.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "platform/dos_internal.h"
+
+namespace platform::dos {
+
+namespace {
+
+// Directories the walks hold open, and the names in the listings of idle
+// ones: a walk keeps a directory it will come back to only while both stay
+// within bounds, so that a wide tree can neither use up the process's open
+// files nor hold every listing it read.
+long g_openDirs = 0;
+std::size_t g_idleNames = 0;
+constexpr std::size_t kIdleNamesBound = 1 << 16;
+// Every listing read gets a number of its own: a subdirectory opened by a
+// name matched in a listing stays valid while that listing is the current.
+unsigned long long g_listings = 0;
+
+long OpenDirsBound() {
+  static const long bound = [] {
+    rlimit lim{};
+    if (getrlimit(RLIMIT_NOFILE, &lim) != 0) return 128L;
+    rlim_t n = lim.rlim_cur;
+    if (n == RLIM_INFINITY || n > (1 << 20)) n = 1 << 20;
+    return static_cast<long>(n / 2);
+  }();
+  return bound;
+}
+
+bool SameTime(const timespec& a, const timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// The part of `path` after `dir` when it names an entry of `dir` directly:
+// one component that the path calls would not take as a drive, a further
+// directory or the directory itself.
+bool EntryOf(std::string_view dir, std::string_view path, std::string_view& rest) {
+  if (path.size() < dir.size() || path.compare(0, dir.size(), dir) != 0) return false;
+  rest = path.substr(dir.size());
+  if (rest.find_first_of(std::string_view("\\/:\0", 4)) != std::string_view::npos) return false;
+  return rest != "." && rest != "..";
+}
+
+}  // namespace
+
+struct WalkDir::Held {
+  const detail::DriveState* drive = nullptr;
+  std::string host;  // the host directory
+  bool atRoot = false;
+  int fd = -1;
+  bool listed = false;   // `view` holds the listing read when the times were these
+  bool read = false;     // the directory was read before: read it again from its start
+  bool settled = false;  // the times lay safely before that read
+  timespec mtime{}, ctime{};
+  unsigned long long listing = 0;        // the number of the listing in `view`
+  unsigned long long parentListing = 0;  // the parent's listing this entry was found in
+  bool idle = false;
+  std::size_t idleNames = 0;  // names counted in g_idleNames
+  detail::DirView view;
+
+  explicit Held(int dirFd) : fd(dirFd) { ++g_openDirs; }
+  ~Held() {
+    g_idleNames -= idleNames;
+    close(fd);
+    --g_openDirs;
+  }
+  Held(const Held&) = delete;
+  Held& operator=(const Held&) = delete;
+};
+
+WalkDir::WalkDir() = default;
+WalkDir::~WalkDir() = default;
+WalkDir::WalkDir(WalkDir&&) noexcept = default;
+WalkDir& WalkDir::operator=(WalkDir&&) noexcept = default;
+
+void WalkDir::Open(std::string_view dosDir) {
+  Close();
+  path_ = std::string(dosDir);
+  if (!detail::CachesOn() || path_.empty() || (path_.back() != '\\' && path_.back() != '/')) return;
+  detail::Resolved r;
+  if (detail::ResolveDir(path_, r) != kOk || !r.name.empty()) return;
+  const int fd = open(r.hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  held_ = std::make_unique<Held>(fd);
+  held_->drive = r.drive;
+  held_->host = r.hostDir;
+  held_->atRoot = r.dosDirs.empty();
+}
+
+void WalkDir::Open(WalkDir& parent, std::string_view name) {
+  std::string path = parent.path_ + std::string(name) + "\\";
+  // Names the path calls would split, refuse or take as wildcards are left
+  // to them.
+  if (!parent.held_ || name.empty() || detail::HasWildcards(name) ||
+      name.find_first_of(std::string_view("\\/:\0", 4)) != std::string_view::npos || name == "." ||
+      name == ".." || !parent.Fresh()) {
+    Close();
+    path_ = std::move(path);
+    return;
+  }
+  if (held_ && held_->idle && path_ == path && held_->parentListing == parent.held_->listing) {
+    // The same listing of the parent names the same entry: still this one.
+    held_->idle = false;
+    g_idleNames -= held_->idleNames;
+    held_->idleNames = 0;
+    return;
+  }
+  Close();
+  path_ = std::move(path);
+  const detail::HostEntry* e = detail::Match(parent.held_->view, name);
+  if (!e || !e->isDir) return;
+  // A plain directory must still be one: a link put in its place since the
+  // listing was read is not followed (it could lead off the drive).
+  const int fd = openat(parent.held_->fd, e->host.c_str(),
+                        O_RDONLY | O_DIRECTORY | O_CLOEXEC | (e->link ? 0 : O_NOFOLLOW));
+  if (fd < 0) return;
+  held_ = std::make_unique<Held>(fd);
+  held_->drive = parent.held_->drive;
+  held_->host = detail::JoinHost(parent.held_->host, e->host);
+  held_->parentListing = parent.held_->listing;
+}
+
+void WalkDir::Idle() {
+  if (!held_ || held_->idle) return;
+  if (g_openDirs > OpenDirsBound()) {
+    Close();
+    return;
+  }
+  held_->idle = true;
+  const std::size_t names = held_->listed ? held_->view.size() : 0;
+  if (held_->listed && g_idleNames + names <= kIdleNamesBound) {
+    held_->idleNames = names;
+    g_idleNames += names;
+  } else {
+    held_->listed = false;
+    held_->view = detail::DirView();
+  }
+}
+
+void WalkDir::Close() {
+  held_.reset();
+}
+
+// Reads the listing unless the one read before still shows the directory:
+// the rule of the listing cache, asked of the open directory.
+bool WalkDir::Fresh() {
+  Held& h = *held_;
+  struct stat st;
+  if (fstat(h.fd, &st) != 0) return false;
+  if (h.listed && h.settled && SameTime(st.st_mtim, h.mtime) && SameTime(st.st_ctim, h.ctime))
+    return true;
+  h.mtime = st.st_mtim;
+  h.ctime = st.st_ctim;
+  const timespec readAt = detail::ListingClock();
+  h.settled = detail::ListingSettled(st.st_mtim, st.st_ctim, readAt);
+  h.listing = ++g_listings;
+  auto names = std::make_shared<detail::DirNames>();
+  const bool again = h.read;
+  h.read = true;
+  if ((again && lseek(h.fd, 0, SEEK_SET) != 0) || !detail::ReadNamesAt(h.fd, *names)) {
+    h.listed = false;
+    return false;
+  }
+  h.view.Adopt(*h.drive, h.host, std::move(names), h.fd);
+  h.listed = true;
+  return true;
+}
+
+bool WalkDir::Exists(std::string_view path) {
+  std::string_view rest;
+  if (held_ && EntryOf(path_, path, rest) && Fresh()) {
+    SearchRec rec;
+    return detail::SearchIn(*held_->drive, held_->atRoot, held_->host, std::string(rest), kAnyFile,
+                            rec, &held_->view, true) == kOk;
+  }
+  SearchRec rec;
+  return FindFirst(path, kAnyFile, rec) == kOk;
+}
+
+void WalkDir::Subdirs(std::string_view pattern, std::vector<Str12>& out) {
+  out.clear();
+  std::string_view rest;
+  if (held_ && EntryOf(path_, pattern, rest) && rest == "*.*" && Fresh()) {
+    // What the search would return for directories: "." and ".." below the
+    // root, then the directories ascending by name (a mask of *.* with the
+    // directory bit leaves none out). readdir's entry type answers for
+    // plain files and directories, as it does for the path calls'
+    // directories.
+    detail::DirView& view = held_->view;
+    if (!held_->atRoot) {
+      out.emplace_back(".");
+      out.emplace_back("..");
+    }
+    std::vector<std::size_t> dirs;
+    for (std::size_t i = 0; i < view.size(); ++i) {
+      if (view.names().type[i] == DT_REG) continue;
+      if (const detail::HostEntry* e = view.Entry(i); e && e->isDir) dirs.push_back(i);
+    }
+    std::stable_sort(dirs.begin(), dirs.end(),
+                     [&](std::size_t a, std::size_t b) { return view.Dos(a) < view.Dos(b); });
+    for (const std::size_t i : dirs) out.emplace_back(view.Dos(i));
+    return;
+  }
+  SearchRec rec;
+  for (int rc = FindFirst(pattern, kDirectory, rec); rc == kOk; rc = FindNext(rec))
+    if (rec.Attr & kDirectory) out.push_back(rec.Name);
+}
+
+}  // namespace platform::dos
