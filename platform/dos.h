@@ -197,6 +197,8 @@ class WalkDir {
   void Close();
   // The DOS path of the directory, ending in '\'.
   const std::string& Path() const { return path_; }
+  // Whether the directory is held open (else the path calls answer).
+  bool IsOpen() const { return held_ != nullptr; }
 
   // FindFirst(path, kAnyFile) == kOk, for any DOS path.
   bool Exists(std::string_view path);

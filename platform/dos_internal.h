@@ -131,6 +131,9 @@ void ForgetDirectory(const std::string& hostDir);
 // For tests: listings count as read `ns` later than they are, so that a
 // directory just made counts as settled and its listing is kept.
 void ShiftListingClock(long long ns);
+// For tests: how many directories the tree walks may hold open and how many
+// names idle ones may keep (0 for either: the usual bound).
+void SetWalkBounds(long openDirs, std::size_t idleNames);
 // False when VX_NOCACHE=1: every cache of the layer then reads afresh.
 bool CachesOn();
 

@@ -24,11 +24,14 @@ namespace {
 long g_openDirs = 0;
 std::size_t g_idleNames = 0;
 constexpr std::size_t kIdleNamesBound = 1 << 16;
+long g_openDirsBoundSet = 0;
+std::size_t g_idleNamesBoundSet = 0;
 // Every listing read gets a number of its own: a subdirectory opened by a
 // name matched in a listing stays valid while that listing is the current.
 unsigned long long g_listings = 0;
 
 long OpenDirsBound() {
+  if (g_openDirsBoundSet > 0) return g_openDirsBoundSet;
   static const long bound = [] {
     rlimit lim{};
     if (getrlimit(RLIMIT_NOFILE, &lim) != 0) return 128L;
@@ -37,6 +40,10 @@ long OpenDirsBound() {
     return static_cast<long>(n / 2);
   }();
   return bound;
+}
+
+std::size_t IdleNamesBound() {
+  return g_idleNamesBoundSet > 0 ? g_idleNamesBoundSet : kIdleNamesBound;
 }
 
 bool SameTime(const timespec& a, const timespec& b) {
@@ -54,6 +61,15 @@ bool EntryOf(std::string_view dir, std::string_view path, std::string_view& rest
 }
 
 }  // namespace
+
+namespace detail {
+
+void SetWalkBounds(long openDirs, std::size_t idleNames) {
+  g_openDirsBoundSet = openDirs;
+  g_idleNamesBoundSet = idleNames;
+}
+
+}  // namespace detail
 
 struct WalkDir::Held {
   const detail::DriveState* drive = nullptr;
@@ -140,7 +156,7 @@ void WalkDir::Idle() {
   }
   held_->idle = true;
   const std::size_t names = held_->listed ? held_->view.size() : 0;
-  if (held_->listed && g_idleNames + names <= kIdleNamesBound) {
+  if (held_->listed && g_idleNames + names <= IdleNamesBound()) {
     held_->idleNames = names;
     g_idleNames += names;
   } else {
