@@ -212,6 +212,7 @@ class WalkDir {
  private:
   struct Held;
   bool Fresh();
+  bool Searchable();
   std::string path_;
   std::unique_ptr<Held> held_;  // nullptr: the path calls answer
 };

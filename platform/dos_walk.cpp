@@ -79,6 +79,7 @@ struct WalkDir::Held {
   bool listed = false;   // `view` holds the listing read when the times were these
   bool read = false;     // the directory was read before: read it again from its start
   bool settled = false;  // the times lay safely before that read
+  int searchable = -1;   // whether its entries can be looked up; -1 not asked yet
   timespec mtime{}, ctime{};
   unsigned long long listing = 0;        // the number of the listing in `view`
   unsigned long long parentListing = 0;  // the parent's listing this entry was found in
@@ -191,12 +192,23 @@ bool WalkDir::Fresh() {
   }
   h.view.Adopt(*h.drive, h.host, std::move(names), h.fd);
   h.listed = true;
+  h.searchable = -1;
   return true;
+}
+
+// The path calls read the status of every entry they return and leave out
+// those they cannot read; where the directory denies that (read but no
+// search permission), they are left to answer.
+bool WalkDir::Searchable() {
+  Held& h = *held_;
+  if (h.view.size() == 0) return true;
+  if (h.searchable < 0) h.searchable = faccessat(h.fd, ".", X_OK, AT_EACCESS) == 0;
+  return h.searchable == 1;
 }
 
 bool WalkDir::Exists(std::string_view path) {
   std::string_view rest;
-  if (held_ && EntryOf(path_, path, rest) && Fresh()) {
+  if (held_ && EntryOf(path_, path, rest) && Fresh() && Searchable()) {
     SearchRec rec;
     return detail::SearchIn(*held_->drive, held_->atRoot, held_->host, std::string(rest), kAnyFile,
                             rec, &held_->view, true) == kOk;
@@ -208,7 +220,7 @@ bool WalkDir::Exists(std::string_view path) {
 void WalkDir::Subdirs(std::string_view pattern, std::vector<Str12>& out) {
   out.clear();
   std::string_view rest;
-  if (held_ && EntryOf(path_, pattern, rest) && rest == "*.*" && Fresh()) {
+  if (held_ && EntryOf(path_, pattern, rest) && rest == "*.*" && Fresh() && Searchable()) {
     // What the search would return for directories: "." and ".." below the
     // root, then the directories ascending by name (a mask of *.* with the
     // directory bit leaves none out). readdir's entry type answers for

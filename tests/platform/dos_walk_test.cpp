@@ -5,6 +5,7 @@
 // room to keep directories open.
 #include <dirent.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -263,6 +264,57 @@ TEST_F(DosWalk, BoundedRoomGivesTheSameAnswers) {
   kids.clear();
   many.Close();
   EXPECT_EQ(OpenFiles(), files);
+}
+
+// Directories the walk can open but not search (read permission only) or
+// not open at all answer as through the paths: their entries' status cannot
+// be read, so the paths leave them out. The checks run as an ordinary user
+// (root reads everything), in a child process when the tests run as root.
+TEST_F(DosWalk, UnreadableDirectoriesAnswerAsThroughThePaths) {
+  for (const char* f : {"rdonly/GAME.EXE", "rdonly/GAME.D/X", "rdonly/sub/GAME.EXE",
+                        "open/GAME.EXE", "open/sub/GAME.EXE"})
+    tree.file("drive/" + std::string(f), "x");
+  chmod(tree.root().c_str(), 0755);
+  chmod(tree.path("drive/rdonly").c_str(), 0444);
+  dos::detail::ShiftListingClock(3600LL * 1000000000LL);
+  auto mismatches = [] {
+    int bad = 0;
+    auto check = [&](bool same, const std::string& what) {
+      if (!same) std::fprintf(stderr, "differs: %s\n", what.c_str());
+      bad += same ? 0 : 1;
+    };
+    dos::WalkDir root;
+    root.Open("C:\\");
+    for (const char* name : {"RDONLY", "LOCKED", "OPEN"}) {
+      dos::WalkDir dir;
+      for (int round = 0; round < 2; ++round) {  // tested, then entered
+        dir.Open(root, name);
+        const std::string p = dir.Path();
+        check(WalkSubdirs(dir, p + "*.*") == PathSubdirs(p + "*.*"), p + "*.*");
+        for (const char* asked : {"*.*", "GAME.*", "GAME.EXE", "GAME.D", "SUB", "SUB\\GAME.EXE"})
+          check(dir.Exists(p + asked) == PathExists(p + asked), p + asked);
+        dos::WalkDir sub;
+        sub.Open(dir, "SUB");
+        check(sub.Exists(p + "SUB\\GAME.EXE") == PathExists(p + "SUB\\GAME.EXE"), p + "SUB");
+        dir.Idle();
+      }
+    }
+    return bad;
+  };
+  if (geteuid() != 0) {
+    EXPECT_EQ(mismatches(), 0);
+    return;
+  }
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const bool dropped = setgid(65534) == 0 && setuid(65534) == 0;
+    _exit(!dropped ? 2 : mismatches() == 0 ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace
