@@ -151,6 +151,8 @@ const HostEntry* Match(const std::vector<HostEntry>& entries, std::string_view c
 const HostEntry* Match(DirView& view, std::string_view component);
 
 Byte AttrOf(const DriveState& drive, const HostEntry& e);
+// Host modification time in DOS packed form: date in the high word.
+Longint PackTime(std::time_t t);
 
 // What FindFirst does once the directory part of its pattern is resolved:
 // the search of the directory `hostDir` for `mask` (the pattern's last
@@ -159,8 +161,6 @@ Byte AttrOf(const DriveState& drive, const HostEntry& e);
 // here. With `namesOnly` the entries' times and sizes are not read (0).
 int SearchIn(const DriveState& drive, bool atRoot, const std::string& hostDir, std::string mask,
              Byte attr, SearchRec& rec, DirView* view, bool namesOnly);
-// Host modification time in DOS packed form: date in the high word.
-Longint PackTime(std::time_t t);
 
 // ---- Paths -------------------------------------------------------------------
 
