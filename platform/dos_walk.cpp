@@ -73,28 +73,48 @@ void SetWalkBounds(long openDirs, std::size_t idleNames) {
 
 struct WalkDir::Held {
   const detail::DriveState* drive = nullptr;
-  std::string host;  // the host directory
+  std::string host;      // the host directory
+  std::string hostName;  // its name in the parent's directory ("" for a walk's start)
+  bool link = false;     // reached through a link (inside the drive)
   bool atRoot = false;
-  int fd = -1;
-  bool listed = false;   // `view` holds the listing read when the times were these
-  bool read = false;     // the directory was read before: read it again from its start
-  bool settled = false;  // the times lay safely before that read
-  int searchable = -1;   // whether its entries can be looked up; -1 not asked yet
+  int fd = -1;  // -1 while idle and closed
+  // The listing read when the directory's identity and times were these.
+  std::shared_ptr<const detail::DirNames> names;
+  dev_t dev = 0;
+  ino_t ino = 0;
   timespec mtime{}, ctime{};
-  unsigned long long listing = 0;        // the number of the listing in `view`
+  bool settled = false;            // the times lay safely before that read
+  bool read = false;               // `fd` was read before: read it again from its start
+  int searchable = -1;             // whether its entries' status can be read; -1 not asked yet
+  unsigned long long listing = 0;  // the number of the listing in `names`
   unsigned long long parentListing = 0;  // the parent's listing this entry was found in
   bool idle = false;
   std::size_t idleNames = 0;  // names counted in g_idleNames
-  detail::DirView view;
+  detail::DirView view;       // over `names`, with the entry facts of the current question
 
-  explicit Held(int dirFd) : fd(dirFd) { ++g_openDirs; }
+  explicit Held(int dirFd) { SetFd(dirFd); }
   ~Held() {
-    g_idleNames -= idleNames;
-    close(fd);
-    --g_openDirs;
+    DropNames();
+    SetFd(-1);
   }
   Held(const Held&) = delete;
   Held& operator=(const Held&) = delete;
+
+  void SetFd(int dirFd) {
+    if (fd >= 0) {
+      close(fd);
+      --g_openDirs;
+    }
+    fd = dirFd;
+    read = false;
+    if (fd >= 0) ++g_openDirs;
+  }
+  void DropNames() {
+    g_idleNames -= idleNames;
+    idleNames = 0;
+    names.reset();
+    view = detail::DirView();
+  }
 };
 
 WalkDir::WalkDir() = default;
@@ -116,6 +136,17 @@ void WalkDir::Open(std::string_view dosDir) {
   held_->atRoot = r.dosDirs.empty();
 }
 
+namespace {
+
+// Opens the entry `name` of the directory open as `dirFd`. A plain
+// directory must still be one: a link put in its place since the listing
+// was read is not followed (it could lead off the drive).
+int OpenEntry(int dirFd, const std::string& name, bool link) {
+  return openat(dirFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (link ? 0 : O_NOFOLLOW));
+}
+
+}  // namespace
+
 void WalkDir::Open(WalkDir& parent, std::string_view name) {
   std::string path = parent.path_ + std::string(name) + "\\";
   // Names the path calls would split, refuse or take as wildcards are left
@@ -128,41 +159,56 @@ void WalkDir::Open(WalkDir& parent, std::string_view name) {
     return;
   }
   if (held_ && held_->idle && path_ == path && held_->parentListing == parent.held_->listing) {
-    // The same listing of the parent names the same entry: still this one.
-    held_->idle = false;
-    g_idleNames -= held_->idleNames;
-    held_->idleNames = 0;
+    // The parent's listing is the one that named this entry: it still is
+    // this entry. Its own listing is checked when it is next asked.
+    Held& h = *held_;
+    h.idle = false;
+    g_idleNames -= h.idleNames;
+    h.idleNames = 0;
+    if (h.fd < 0) {
+      const int fd = OpenEntry(parent.held_->fd, h.hostName, h.link);
+      if (fd < 0) {
+        Close();
+        return;
+      }
+      h.SetFd(fd);
+    }
     return;
   }
   Close();
   path_ = std::move(path);
   const detail::HostEntry* e = detail::Match(parent.held_->view, name);
   if (!e || !e->isDir) return;
-  // A plain directory must still be one: a link put in its place since the
-  // listing was read is not followed (it could lead off the drive).
-  const int fd = openat(parent.held_->fd, e->host.c_str(),
-                        O_RDONLY | O_DIRECTORY | O_CLOEXEC | (e->link ? 0 : O_NOFOLLOW));
+  const int fd = OpenEntry(parent.held_->fd, e->host, e->link);
   if (fd < 0) return;
   held_ = std::make_unique<Held>(fd);
   held_->drive = parent.held_->drive;
   held_->host = detail::JoinHost(parent.held_->host, e->host);
+  held_->hostName = e->host;
+  held_->link = e->link;
   held_->parentListing = parent.held_->listing;
 }
 
 void WalkDir::Idle() {
   if (!held_ || held_->idle) return;
+  Held& h = *held_;
+  h.idle = true;
+  // Beyond the bound of open directories, it is closed; its listing, kept
+  // within the bound of names, still serves when the directory opened
+  // again is the same and unchanged.
   if (g_openDirs > OpenDirsBound()) {
-    Close();
-    return;
+    if (h.hostName.empty()) {
+      Close();
+      return;
+    }
+    h.SetFd(-1);
   }
-  held_->idle = true;
-  const std::size_t names = held_->listed ? held_->view.size() : 0;
-  if (held_->listed && g_idleNames + names <= IdleNamesBound()) {
-    held_->idleNames = names;
-    g_idleNames += names;
+  const std::size_t count = h.names ? h.names->host.size() : 0;
+  if (h.names && g_idleNames + count <= IdleNamesBound()) {
+    h.idleNames = count;
+    g_idleNames += count;
   } else {
-    held_->listed = false;
-    held_->view = detail::DirView();
+    h.DropNames();
   }
 }
 
@@ -170,29 +216,34 @@ void WalkDir::Close() {
   held_.reset();
 }
 
-// Reads the listing unless the one read before still shows the directory:
-// the rule of the listing cache, asked of the open directory.
+// Each question starts from the listing as the directory now shows it, with
+// no entry facts from an earlier question (what an entry is may change
+// without changing the directory). The listing read before serves while
+// the directory is the same one with the same times, read safely after
+// its last change: the rule of the listing cache.
 bool WalkDir::Fresh() {
   Held& h = *held_;
   struct stat st;
   if (fstat(h.fd, &st) != 0) return false;
-  if (h.listed && h.settled && SameTime(st.st_mtim, h.mtime) && SameTime(st.st_ctim, h.ctime))
-    return true;
-  h.mtime = st.st_mtim;
-  h.ctime = st.st_ctim;
-  const timespec readAt = detail::ListingClock();
-  h.settled = detail::ListingSettled(st.st_mtim, st.st_ctim, readAt);
-  h.listing = ++g_listings;
-  auto names = std::make_shared<detail::DirNames>();
-  const bool again = h.read;
-  h.read = true;
-  if ((again && lseek(h.fd, 0, SEEK_SET) != 0) || !detail::ReadNamesAt(h.fd, *names)) {
-    h.listed = false;
-    return false;
+  if (!h.names || !h.settled || st.st_dev != h.dev || st.st_ino != h.ino ||
+      !SameTime(st.st_mtim, h.mtime) || !SameTime(st.st_ctim, h.ctime)) {
+    h.DropNames();
+    auto names = std::make_shared<detail::DirNames>();
+    const timespec readAt = detail::ListingClock();
+    const bool again = h.read;
+    h.read = true;
+    if ((again && lseek(h.fd, 0, SEEK_SET) != 0) || !detail::ReadNamesAt(h.fd, *names))
+      return false;
+    h.names = std::move(names);
+    h.dev = st.st_dev;
+    h.ino = st.st_ino;
+    h.mtime = st.st_mtim;
+    h.ctime = st.st_ctim;
+    h.settled = detail::ListingSettled(st.st_mtim, st.st_ctim, readAt);
+    h.listing = ++g_listings;
+    h.searchable = -1;
   }
-  h.view.Adopt(*h.drive, h.host, std::move(names), h.fd);
-  h.listed = true;
-  h.searchable = -1;
+  h.view.Adopt(*h.drive, h.host, h.names, h.fd);
   return true;
 }
 

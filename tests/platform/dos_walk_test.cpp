@@ -212,25 +212,54 @@ TEST_F(DosWalk, ChangesWhileIdleShow) {
        false,
        {}},
   };
-  for (const Case& c : cases) {
-    fs::remove_all(tree.path("drive/saves"));
-    fs::remove_all(tree.path("drive/old"));
-    tree.dir("drive/saves");
-    dos::WalkDir root;
-    root.Open("C:\\");
-    ASSERT_TRUE(root.IsOpen() || !dos::detail::CachesOn());
-    dos::WalkDir saves;
-    saves.Open(root, "SAVES");
-    EXPECT_FALSE(saves.Exists("C:\\SAVES\\GAME.EXE")) << c.what;
-    EXPECT_EQ(WalkSubdirs(saves, "C:\\SAVES\\*.*"), (Names{".", ".."})) << c.what;
-    saves.Idle();
-    c.change(tree);
-    saves.Open(root, "SAVES");
-    EXPECT_EQ(saves.Exists("C:\\SAVES\\GAME.EXE"), c.game) << c.what;
-    EXPECT_EQ(PathExists("C:\\SAVES\\GAME.EXE"), c.game) << c.what;
-    EXPECT_EQ(WalkSubdirs(saves, "C:\\SAVES\\*.*"), c.subs) << c.what;
-    EXPECT_EQ(PathSubdirs("C:\\SAVES\\*.*"), c.subs) << c.what;
+  // Kept open while idle, then closed while idle with its listing kept.
+  for (const long openDirs : {0L, 1L}) {
+    dos::detail::SetWalkBounds(openDirs, 0);
+    for (const Case& c : cases) {
+      for (const char* gone : {"drive/saves", "drive/SAVES", "drive/old"})
+        fs::remove_all(tree.path(gone));
+      tree.dir("drive/saves");
+      dos::WalkDir root;
+      root.Open("C:\\");
+      ASSERT_TRUE(root.IsOpen() || !dos::detail::CachesOn());
+      dos::WalkDir saves;
+      saves.Open(root, "SAVES");
+      EXPECT_FALSE(saves.Exists("C:\\SAVES\\GAME.EXE")) << c.what << " " << openDirs;
+      EXPECT_EQ(WalkSubdirs(saves, "C:\\SAVES\\*.*"), (Names{".", ".."}))
+          << c.what << " " << openDirs;
+      saves.Idle();
+      c.change(tree);
+      saves.Open(root, "SAVES");
+      if (!c.subs.empty()) {
+        EXPECT_EQ(saves.IsOpen(), dos::detail::CachesOn()) << c.what;
+      }
+      EXPECT_EQ(saves.Exists("C:\\SAVES\\GAME.EXE"), c.game) << c.what << " " << openDirs;
+      EXPECT_EQ(PathExists("C:\\SAVES\\GAME.EXE"), c.game) << c.what << " " << openDirs;
+      EXPECT_EQ(WalkSubdirs(saves, "C:\\SAVES\\*.*"), c.subs) << c.what << " " << openDirs;
+      EXPECT_EQ(PathSubdirs("C:\\SAVES\\*.*"), c.subs) << c.what << " " << openDirs;
+    }
   }
+}
+
+// What an entry is can change without its directory changing (a link's
+// target replaced elsewhere): every question asks about it anew.
+TEST_F(DosWalk, WhatAnEntryIsIsAskedAnew) {
+  dos::detail::ShiftListingClock(3600LL * 1000000000LL);
+  tree.dir("drive/x");
+  tree.dir("drive/a/sub");
+  fs::create_directory_symlink(tree.path("drive/a"), tree.path("drive/x/L"));
+  dos::WalkDir root;
+  root.Open("C:\\");
+  dos::WalkDir x;
+  x.Open(root, "X");
+  EXPECT_TRUE(x.Exists("C:\\X\\L"));
+  EXPECT_EQ(WalkSubdirs(x, "C:\\X\\*.*"), (Names{".", "..", "L"}));
+  fs::rename(tree.path("drive/a"), tree.path("drive/old"));
+  fs::create_directory_symlink(tree.path("outside"), tree.path("drive/a"));
+  EXPECT_FALSE(x.Exists("C:\\X\\L"));
+  EXPECT_FALSE(PathExists("C:\\X\\L"));
+  EXPECT_EQ(WalkSubdirs(x, "C:\\X\\*.*"), (Names{".", ".."}));
+  EXPECT_EQ(PathSubdirs("C:\\X\\*.*"), (Names{".", ".."}));
 }
 
 // With room for only a few open directories and kept names, the walk
