@@ -191,13 +191,14 @@ class WalkDir {
   // keeps what `Idle` kept while `parent` still names the same entry.
   void Open(WalkDir& parent, std::string_view name);
   // The walk is done with the directory for now and comes back to it
-  // later: it stays open, and keeps its listing, while the walk's share of
-  // open files and memory allows; else it is closed.
+  // later (Open again from the same parent): it stays open while the walks'
+  // share of the process's open files allows, and keeps its listing while
+  // their share of memory allows; else it is closed, or read again.
   void Idle();
   void Close();
   // The DOS path of the directory, ending in '\'.
   const std::string& Path() const { return path_; }
-  // Whether the directory is held open (else the path calls answer).
+  // Whether the walk holds the directory (else the path calls answer).
   bool IsOpen() const { return held_ != nullptr; }
 
   // FindFirst(path, kAnyFile) == kOk, for any DOS path.
