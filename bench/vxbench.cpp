@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "engine/gamesearch.h"
 #include "engine/vxrun.h"
@@ -49,11 +50,26 @@ int Modal(const std::string& dir, long rounds) {
     }
   kit::MoveTo(100, 100);
   kit::DrawString("Vorlix screen bench");
+  const kit::grafPort* screen = kit::ScreenPort();
+  auto pixels = [screen] {
+    std::vector<Byte> px;
+    for (int y = 0; y < screen->height; ++y)
+      px.insert(px.end(), screen->pixels + y * screen->rowBytes,
+                screen->pixels + y * screen->rowBytes + screen->width);
+    return px;
+  };
+  const std::vector<Byte> before = pixels();
   for (long i = 0; i < rounds; ++i) {
     vxbutton::SaveScrn("C:\\SCREEN.PCX");
     vxbutton::LoadScrn("C:\\SCREEN.PCX");
   }
+  // A round trip that lost pixels would make the figure meaningless.
+  const bool same = pixels() == before;
   vxbutton::StopG();
+  if (!same) {
+    std::fputs("vxbench: the screen did not come back as it was saved\n", stderr);
+    return 1;
+  }
   return 0;
 }
 
@@ -89,7 +105,10 @@ int Defs(const std::string& dir, long n, const std::string& font) {
 int Tree(const std::string& dir, long top, long per) {
   for (long t = 0; t < top; ++t)
     for (long p = 0; p < per; ++p)
-      fs::create_directories(fs::path(dir) / ("T" + std::to_string(t)) / ("D" + std::to_string(p)));
+      // Names built by appending: g++ 12 warns wrongly (-Wrestrict) about
+      // "T" + std::to_string(t) at -O3.
+      fs::create_directories(fs::path(dir) / std::string("T").append(std::to_string(t)) /
+                             std::string("D").append(std::to_string(p)));
   return 0;
 }
 

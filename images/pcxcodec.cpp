@@ -1,6 +1,8 @@
 #include "images/pcxcodec.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 namespace pcxlab {
@@ -66,14 +68,15 @@ bool ByteSource::Refill() {
   pos_ = len_ = 0;
   if (failed_) return false;
   if (mem_ != nullptr || read_ == nullptr) {
-    const std::size_t n = std::min<std::size_t>(kFileBlock, memSize_ - memPos_);
+    const std::size_t n = std::min(kMemPiece, memSize_ - memPos_);
     if (n == 0) return false;
-    std::memcpy(block_.data(), mem_ + memPos_, n);
+    buf_ = mem_ + memPos_;
     memPos_ += n;
     len_ = static_cast<int>(n);
     return true;
   }
   int got = 0;
+  buf_ = block_.data();
   if (!read_(ctx_, block_.data(), kFileBlock, got)) {
     failed_ = true;
     return false;
@@ -81,6 +84,34 @@ bool ByteSource::Refill() {
   len_ = std::clamp(got, 0, kFileBlock);
   return len_ > 0;
 }
+
+namespace {
+
+// Eight bytes at a time, on little-endian hosts: the lowest byte of a word
+// is its first byte in memory, so the first byte that stops a scan is the
+// lowest marked one. Big-endian hosts take the byte loops alone.
+constexpr bool kWordScan = std::endian::native == std::endian::little;
+constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+
+inline std::uint64_t Load64(const Byte* p) {
+  std::uint64_t v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+// Bit 7 set in bytes that are not 0, exactly in every byte.
+inline std::uint64_t NonZeroBytes(std::uint64_t x) {
+  return (((x & ~kHighBits) + ~kHighBits) | x) & kHighBits;
+}
+// Bit 7 set in bytes whose two top bits are both set (192..255).
+inline std::uint64_t CountBytes(std::uint64_t x) {
+  return x & (x << 1) & kHighBits;
+}
+inline int FirstMarked(std::uint64_t marks) {
+  return std::countr_zero(marks) >> 3;
+}
+
+}  // namespace
 
 bool DecodeLine(ByteSource& src, Byte* line, int count) {
   int n = 0;
@@ -90,15 +121,43 @@ bool DecodeLine(ByteSource& src, Byte* line, int count) {
     const Byte* p = src.Buffered(avail);
     if (avail >= 2) {
       int used = 0;
+      if constexpr (kWordScan) {
+        // Far from the end of the line and of the buffer no item needs its
+        // bounds checked: a run (at most 63 bytes) is filled 64 wide, which
+        // compiles to a few stores, and single bytes are looked at eight at
+        // a time up to the next count byte.
+        while (n + 64 <= count && used + 8 <= avail) {
+          const Byte b = p[used];
+          if ((b & 0xC0) == 0xC0) {
+            std::memset(line + n, p[used + 1], 64);
+            n += b & 0x3F;
+            used += 2;
+          } else {
+            // A branch, not a select: the next position then does not wait
+            // for this word's load.
+            const std::uint64_t stop = CountBytes(Load64(p + used));
+            std::memcpy(line + n, p + used, 8);
+            if (stop == 0) {
+              n += 8;
+              used += 8;
+            } else {
+              const int k = FirstMarked(stop);  // at least 1: b is no count
+              n += k;
+              used += k;
+            }
+          }
+        }
+      }
       while (n < count && used + 1 < avail) {
-        const Byte b = p[used++];
+        const Byte b = p[used];
         if ((b & 0xC0) == 0xC0) {
-          const Byte v = p[used++];
           const int run = std::min(b & 0x3F, count - n);
-          std::memset(line + n, v, static_cast<std::size_t>(run));
+          std::memset(line + n, p[used + 1], static_cast<std::size_t>(run));
           n += run;
+          used += 2;
         } else {
           line[n++] = b;
+          ++used;
         }
       }
       src.Advance(used);
@@ -123,24 +182,66 @@ void EncodePlaneRow(const Byte* data, int count, std::vector<Byte>& out) {
   // At most two bytes per input byte: room is made once, the rest is cut.
   const std::size_t start = out.size();
   out.resize(start + 2 * static_cast<std::size_t>(std::max(count, 0)));
-  Byte* o = out.data() + start;
-  int i = 0;
-  while (i < count) {
-    const Byte v = data[i];
-    int run = 1;
-    while (i + run < count && run < 63 && data[i + run] == v) ++run;
-    if (run > 1) {
-      *o++ = static_cast<Byte>(192 + run);
-      *o++ = v;
-    } else if (v >= 192) {
-      *o++ = 193;
-      *o++ = v;
-    } else {
-      *o++ = v;
-    }
-    i += run;
+  Byte* end = EncodePlaneRow(data, count, out.data() + start);
+  out.resize(static_cast<std::size_t>(end - out.data()));
+}
+
+namespace {
+
+// Runs longer than a count holds: whole counts of 63 until at most 63 are left.
+[[gnu::noinline]] Byte* PutLongRun(Byte* o, Byte v, int& len) {
+  for (; len > 63; len -= 63) {
+    *o++ = 255;
+    *o++ = v;
   }
-  out.resize(static_cast<std::size_t>(o - out.data()));
+  return o;
+}
+
+// The coding of `len` equal bytes: counts of up to 63, a lone byte below 192
+// as itself. Never more than two bytes a byte; the second byte is stored
+// even for a lone byte (within that room) so that no branch is needed.
+inline Byte* PutRun(Byte* o, Byte v, int len) {
+  if (len > 63) [[unlikely]]
+    o = PutLongRun(o, v, len);
+  const bool lone = len == 1 && v < 192;
+  o[0] = lone ? v : static_cast<Byte>(192 + len);
+  o[1] = v;
+  return o + (lone ? 1 : 2);
+}
+
+}  // namespace
+
+Byte* EncodePlaneRow(const Byte* data, int count, Byte* o) {
+  int i = 0;  // where the current run starts
+  int j = 0;  // every place before j has been looked at: data[i..j] are equal
+  if constexpr (kWordScan) {
+    // A run ends where a byte differs from the next: eight such places are
+    // found at once, and each one found ends an item.
+    for (; j + 9 <= count; j += 8) {
+      const std::uint64_t w = Load64(data + j);
+      std::uint64_t ends = NonZeroBytes(w ^ Load64(data + j + 1));
+      if (ends == kHighBits && i == j && CountBytes(w) == 0) {
+        // Eight single bytes below 192, which stand for themselves.
+        std::memcpy(o, data + j, 8);
+        o += 8;
+        i += 8;
+        continue;
+      }
+      for (; ends != 0; ends &= ends - 1) {
+        const int last = j + FirstMarked(ends);
+        o = PutRun(o, data[i], last - i + 1);
+        i = last + 1;
+      }
+    }
+  }
+  // The rest (all of it without the word scan) a byte at a time.
+  while (i < count) {
+    int end = std::max(i, j) + 1;
+    while (end < count && data[end] == data[i]) ++end;
+    o = PutRun(o, data[i], end - i);
+    i = end;
+  }
+  return o;
 }
 
 std::vector<Byte> EncodePicture8(const Byte* pixels, int width, int height, const Byte* palette,

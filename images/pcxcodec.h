@@ -73,24 +73,29 @@ class ByteSource {
 
   ByteSource(const Byte* data, std::size_t size) : mem_(data), memSize_(size) {}
   ByteSource(ReadFn read, void* ctx) : read_(read), ctx_(ctx) {}
+  // The buffered bytes may lie in the object itself.
+  ByteSource(const ByteSource&) = delete;
+  ByteSource& operator=(const ByteSource&) = delete;
 
   // False at the end of the data or on a read error.
   bool Next(Byte& b) {
     if (pos_ < len_) {
-      b = block_[pos_++];
+      b = buf_[pos_++];
       return true;
     }
-    return Refill() && (b = block_[pos_++], true);
+    return Refill() && (b = buf_[pos_++], true);
   }
   bool failed() const { return failed_; }
   // The bytes buffered now, without reading more; Advance(k) takes k of them.
+  // Memory is handed out as it is, in pieces of up to kMemPiece bytes.
   const Byte* Buffered(int& n) const {
     n = len_ - pos_;
-    return block_.data() + pos_;
+    return buf_ + pos_;
   }
   void Advance(int k) { pos_ += k; }
 
  private:
+  static constexpr std::size_t kMemPiece = std::size_t{1} << 30;
   bool Refill();
 
   const Byte* mem_ = nullptr;
@@ -98,6 +103,7 @@ class ByteSource {
   ReadFn read_ = nullptr;
   void* ctx_ = nullptr;
   std::array<Byte, kFileBlock> block_{};
+  const Byte* buf_ = block_.data();
   int pos_ = 0, len_ = 0;
   bool failed_ = false;
 };
@@ -111,6 +117,9 @@ bool DecodeLine(ByteSource& src, Byte* line, int count);
 // bytes as (192 + length, byte), single bytes below 192 as themselves,
 // single bytes of 192 or more as (193, byte).
 void EncodePlaneRow(const Byte* data, int count, std::vector<Byte>& out);
+// The same into `out`, which has room for 2 * count bytes (never more is
+// touched); returns the end of what was written.
+Byte* EncodePlaneRow(const Byte* data, int count, Byte* out);
 
 // A whole picture in memory, one byte per pixel, 8 bits, 1 plane: the form
 // the program writes. `palette` is 768 bytes (R, G, B) or nullptr. The

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "platform/dos.h"
@@ -20,9 +21,9 @@ std::string_view PcxFileName(std::string_view name) {
 
 namespace {
 
-// Screen files are written in pieces of this many bytes (whole file blocks)
-// and read at once up to kReadAtOnce bytes.
-constexpr std::size_t kWriteChunk = 64 * kFileBlock;
+// Pictures are written in pieces of about this many bytes (a full screen
+// usually in one) and read at once up to kReadAtOnce bytes.
+constexpr std::size_t kWriteChunk = 128 * kFileBlock;
 constexpr std::uint32_t kReadAtOnce = 4u << 20;
 
 // Closes the handle when the function returns, whichever way.
@@ -42,6 +43,14 @@ class FileHandle {
     open_ = dos::Create(PcxFileName(name), h_) == dos::kOk;
     return open_;
   }
+  // An existing file, to be written over from its start and cut at the end
+  // (CutHere). Emptying it first, as creating does, would make the host
+  // wait for the file's previous contents to reach the disk.
+  bool OpenToRewrite(std::string_view name) {
+    open_ = dos::Open(PcxFileName(name), dos::OpenMode::Write, h_) == dos::kOk;
+    return open_;
+  }
+  bool CutHere() { return dos::Truncate(h_) == dos::kOk; }
   // Exactly n bytes or false.
   bool ReadAll(Byte* buf, std::uint32_t n) {
     std::uint32_t got = 0;
@@ -72,6 +81,31 @@ void SetPalFromBytes(palData* pal, const Byte* rgb, int count) {
     pal[i].palGreen = static_cast<Word>(rgb[3 * i + 1] << 8);
     pal[i].palBlue = static_cast<Word>(rgb[3 * i + 2] << 8);
   }
+}
+
+// ReadPCXInfo's work on bytes already read: the 128-byte header and, when
+// the file holds them, its last 769 bytes (else nullptr).
+Integer InfoFromBytes(const Byte* head, const Byte* tail, pcxHead& Header, palData* Palette) {
+  pcxHead h;
+  GetHead(head, h);
+  if (!HeadIsPcx(h)) return 0;
+  Header = h;
+  if (Palette != nullptr) {
+    SetPalFromBytes(Palette, h.pcxColor.data(), 16);
+    if (tail != nullptr && tail[0] == kPalMarker) SetPalFromBytes(Palette, tail + 1, 256);
+  }
+  return 1;
+}
+
+// The bytes after the header of an open file whose size is `size`, read at
+// once into `body`; false (nothing kept) when the read fails.
+bool ReadBody(FileHandle& f, std::uint32_t size, std::unique_ptr<Byte[]>& body,
+              std::uint32_t& got) {
+  body = std::make_unique_for_overwrite<Byte[]>(size - kHeadSize);
+  got = 0;
+  if (dos::Read(f.handle(), body.get(), size - kHeadSize, got) == dos::kOk) return true;
+  body.reset();
+  return false;
 }
 
 struct Box {
@@ -132,21 +166,15 @@ Integer ReadPCXInfo(std::string_view FileName, pcxHead& Header, palData* Palette
   if (!f.Open(FileName)) return 0;
   std::array<Byte, kHeadSize> raw{};
   if (!f.ReadAll(raw.data(), kHeadSize)) return 0;
-  pcxHead h;
-  GetHead(raw.data(), h);
-  if (!HeadIsPcx(h)) return 0;
-  Header = h;
+  std::array<Byte, kPalBytes + 1> tail{};
+  bool haveTail = false;
   if (Palette != nullptr) {
-    SetPalFromBytes(Palette, h.pcxColor.data(), 16);
     std::uint32_t size = 0, pos = 0;
-    std::array<Byte, kPalBytes + 1> tail{};
-    if (dos::FileSize(f.handle(), size) == dos::kOk && size >= tail.size() &&
-        dos::Seek(f.handle(), size - tail.size(), dos::SeekFrom::Begin, pos) == dos::kOk &&
-        f.ReadAll(tail.data(), tail.size()) && tail[0] == kPalMarker) {
-      SetPalFromBytes(Palette, tail.data() + 1, 256);
-    }
+    haveTail = dos::FileSize(f.handle(), size) == dos::kOk && size >= tail.size() &&
+               dos::Seek(f.handle(), size - tail.size(), dos::SeekFrom::Begin, pos) == dos::kOk &&
+               f.ReadAll(tail.data(), tail.size());
   }
-  return 1;
+  return InfoFromBytes(raw.data(), haveTail ? tail.data() : nullptr, Header, Palette);
 }
 
 Integer ReadPCX(std::string_view FileName, const rect* Source, const rect* Dest) {
@@ -162,11 +190,10 @@ Integer ReadPCX(std::string_view FileName, const rect* Source, const rect* Dest)
   std::uint32_t size = 0, pos = 0;
   if (dos::FileSize(f.handle(), size) == dos::kOk && size > kHeadSize &&
       size - kHeadSize <= kReadAtOnce) {
-    std::vector<Byte> body(size - kHeadSize);
+    std::unique_ptr<Byte[]> body;
     std::uint32_t got = 0;
-    if (dos::Read(f.handle(), body.data(), static_cast<std::uint32_t>(body.size()), got) ==
-        dos::kOk) {
-      ByteSource src(body.data(), got);
+    if (ReadBody(f, size, body, got)) {
+      ByteSource src(body.get(), got);
       return DrawPicture(h, src, Source, Dest);
     }
     if (dos::Seek(f.handle(), kHeadSize, dos::SeekFrom::Begin, pos) != dos::kOk) return 0;
@@ -183,6 +210,34 @@ Integer GetPCX(const void* Image, std::size_t Size, const rect* Source, const re
   GetHead(bytes, h);
   ByteSource src(bytes + kHeadSize, Size - kHeadSize);
   return DrawPicture(h, src, Source, Dest);
+}
+
+bool PcxFile::Load(std::string_view FileName) {
+  name_.assign(FileName);
+  data_.reset();
+  size_ = 0;
+  FileHandle f;
+  if (!f.Open(FileName)) return false;
+  std::uint32_t size = 0;
+  if (dos::FileSize(f.handle(), size) != dos::kOk || size > kHeadSize + kReadAtOnce) return true;
+  auto data = std::make_unique_for_overwrite<Byte[]>(size);
+  std::uint32_t got = 0;
+  if (dos::Read(f.handle(), data.get(), size, got) != dos::kOk) return true;
+  data_ = std::move(data);
+  size_ = got;
+  return true;
+}
+
+Integer PcxFile::Info(pcxHead& Header, palData* Palette) const {
+  if (!data_) return ReadPCXInfo(name_, Header, Palette);
+  if (size_ < kHeadSize) return 0;
+  const Byte* tail = size_ >= kPalBytes + 1 ? data_.get() + size_ - (kPalBytes + 1) : nullptr;
+  return InfoFromBytes(data_.get(), tail, Header, Palette);
+}
+
+Integer PcxFile::Draw(const rect* Source, const rect* Dest) const {
+  if (!data_) return ReadPCX(name_, Source, Dest);
+  return GetPCX(data_.get(), size_, Source, Dest);
 }
 
 Integer WritePCX(std::string_view FileName, const rect* Area, const palData* Palette) {
@@ -210,44 +265,57 @@ Integer WritePCX(std::string_view FileName, const rect* Area, const palData* Pal
       h.pcxColor[3 * i + 2] = static_cast<Byte>(Palette[i].palBlue >> 8);
     }
   }
-  h.pcxRowBytes = static_cast<Word>((width + 1) & ~1);
+  const int rowBytes = (width + 1) & ~1;
+  h.pcxRowBytes = static_cast<Word>(rowBytes);
   h.pcxSizeX = static_cast<Word>(port->width);
   h.pcxSizeY = static_cast<Word>(port->height);
 
   FileHandle f;
-  if (!f.Create(FileName)) return 0;
-  std::vector<Byte> out(kHeadSize);
-  PutHead(out.data(), h);
-  if (!f.WriteAll(out.data(), kHeadSize)) return 0;
-  out.clear();
+  if (!f.OpenToRewrite(FileName) && !f.Create(FileName)) return 0;
+  // What has been written stays and nothing of an older file follows it.
+  auto fail = [&f] {
+    f.CutHere();
+    return Integer{0};
+  };
+  // Room for a piece, one more coded row (at most two bytes a byte) and the
+  // palette; the header starts the first piece.
+  const std::size_t room = kWriteChunk + 2 * std::size_t{kLineBufSize} + kPalBytes + 1;
+  const auto buf = std::make_unique_for_overwrite<Byte[]>(room);
+  PutHead(buf.get(), h);
+  Byte* out = buf.get() + kHeadSize;
 
+  // Rows wholly inside the bitmap with no pad byte are coded where they lie.
+  const bool inside = area.Xmin >= 0 && area.Xmax <= port->width && rowBytes == width;
   std::array<Byte, kLineBufSize> row{};
   for (int y = area.Ymin; y < area.Ymax; ++y) {
-    // Pixels outside the bitmap read as 0, as the kit's image read gives them.
-    row.fill(0);
-    if (y >= 0 && y < port->height) {
-      const Byte* src = port->pixels + static_cast<std::ptrdiff_t>(y) * port->rowBytes;
+    const Byte* src = y >= 0 && y < port->height
+                          ? port->pixels + static_cast<std::ptrdiff_t>(y) * port->rowBytes
+                          : nullptr;
+    const Byte* code = row.data();
+    if (inside && src != nullptr) {
+      code = src + area.Xmin;
+    } else {
+      // Pixels outside the bitmap read as 0, as the kit's image read gives them.
+      row.fill(0);
       const int from = std::max<int>(area.Xmin, 0), to = std::min<int>(area.Xmax, port->width);
-      if (to > from)
+      if (src != nullptr && to > from)
         std::memcpy(row.data() + (from - area.Xmin), src + from,
                     static_cast<std::size_t>(to - from));
     }
-    EncodePlaneRow(row.data(), h.pcxRowBytes, out);
-    // Written through a buffer of whole file blocks.
-    if (out.size() >= kWriteChunk) {
-      const std::size_t whole = out.size() / kFileBlock * kFileBlock;
-      if (!f.WriteAll(out.data(), static_cast<std::uint32_t>(whole))) return 0;
-      out.erase(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(whole));
+    out = EncodePlaneRow(code, rowBytes, out);
+    if (static_cast<std::size_t>(out - buf.get()) >= kWriteChunk) {
+      if (!f.WriteAll(buf.get(), static_cast<std::uint32_t>(out - buf.get()))) return fail();
+      out = buf.get();
     }
   }
-  out.push_back(kPalMarker);
+  *out++ = kPalMarker;
   for (int i = 0; i < 256; ++i) {
-    out.push_back(Palette ? static_cast<Byte>(Palette[i].palRed >> 8) : 0);
-    out.push_back(Palette ? static_cast<Byte>(Palette[i].palGreen >> 8) : 0);
-    out.push_back(Palette ? static_cast<Byte>(Palette[i].palBlue >> 8) : 0);
+    *out++ = Palette ? static_cast<Byte>(Palette[i].palRed >> 8) : 0;
+    *out++ = Palette ? static_cast<Byte>(Palette[i].palGreen >> 8) : 0;
+    *out++ = Palette ? static_cast<Byte>(Palette[i].palBlue >> 8) : 0;
   }
-  if (!f.WriteAll(out.data(), static_cast<std::uint32_t>(out.size()))) return 0;
-  return 1;
+  if (!f.WriteAll(buf.get(), static_cast<std::uint32_t>(out - buf.get()))) return fail();
+  return f.CutHere() ? 1 : 0;
 }
 
 }  // namespace pcxlab

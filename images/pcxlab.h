@@ -9,6 +9,8 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
+#include <string>
 #include <string_view>
 
 #include "images/pcxcodec.h"
@@ -41,9 +43,29 @@ Integer ReadPCX(std::string_view FileName, const rect* Source, const rect* Dest)
 // `Size` bounds every read; no trailing palette is needed.
 Integer GetPCX(const void* Image, std::size_t Size, const rect* Source, const rect* Dest);
 
+// A picture file read once for both its palette and its pixels: Info and
+// Draw give what ReadPCXInfo and ReadPCX give for the file. A file too large
+// to hold at once (over 4 MB), or one whose reading fails, is left on disk
+// and each of them reads it from there.
+class PcxFile {
+ public:
+  // False when the file cannot be opened (Info and Draw then give 0).
+  bool Load(std::string_view FileName);
+  Integer Info(pcxHead& Header, palData* Palette) const;
+  Integer Draw(const rect* Source, const rect* Dest) const;
+
+ private:
+  std::string name_;
+  std::unique_ptr<Byte[]> data_;  // the whole file, or nullptr
+  std::size_t size_ = 0;
+};
+
 // Writes Area of the current port (the kit's extent convention: right and
 // bottom edges excluded, so ScreenRect's (0, 0, 640, 480) is the whole
 // screen; nullptr: the whole port) with Palette (nullptr: all black).
+// An existing file is written over and cut to the new length; after a
+// failed write it holds what was written before the failure, as a file
+// created anew would.
 Integer WritePCX(std::string_view FileName, const rect* Area, const palData* Palette);
 
 // The name as used for opening: cut to 79 characters and at a 0 byte.

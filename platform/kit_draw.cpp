@@ -355,12 +355,18 @@ bool ReadImage(const rect& r, void* image) {
   hd.imRowBytes = static_cast<Word>(w);
   PutImageHeader(image, hd);
   Byte* out = static_cast<Byte*>(image) + kImageHeaderSize;
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) {
-      const int px = r.Xmin + x, py = r.Ymin + y;
-      const bool inside = px >= 0 && py >= 0 && px < p->width && py < p->height;
-      *out++ = inside ? p->pixels[static_cast<std::size_t>(py) * p->rowBytes + px] : 0;
+  // Row by row: what lies outside the bitmap reads as 0, the rest is one copy.
+  const int from = std::clamp<int>(r.Xmin, 0, p->width),
+            to = std::clamp<int>(r.Xmax + 1, 0, p->width);
+  for (int y = r.Ymin; y <= r.Ymax; ++y, out += w) {
+    if (y < 0 || y >= p->height || from >= to) {
+      std::memset(out, 0, static_cast<std::size_t>(w));
+      continue;
     }
+    std::memset(out, 0, static_cast<std::size_t>(from - r.Xmin));
+    std::memcpy(out + (from - r.Xmin), p->pixels + static_cast<std::size_t>(y) * p->rowBytes + from,
+                static_cast<std::size_t>(to - from));
+    std::memset(out + (to - r.Xmin), 0, static_cast<std::size_t>(r.Xmax + 1 - to));
   }
   return true;
 }
@@ -374,16 +380,19 @@ bool WriteImage(const rect& r, const void* image) {
   grafPort* p = Current();
   const Box clip = ClipBox(p);
   const Byte* bits = static_cast<const Byte*>(image) + kImageHeaderSize;
-  for (int y = 0; y < h.imHeight; ++y) {
+  // The image's columns x0..x1 land inside the clip; rows are cut the same way.
+  const int x0 = std::max(0, clip.x1 - r.Xmin), x1 = std::min<int>(h.imWidth - 1, clip.x2 - r.Xmin);
+  const int y0 = std::max(0, clip.y1 - r.Ymin),
+            y1 = std::min<int>(h.imHeight - 1, clip.y2 - r.Ymin);
+  if (x0 > x1) return true;
+  const Byte pen = static_cast<Byte>(p->state.pnColor), back = static_cast<Byte>(p->state.bkColor);
+  for (int y = y0; y <= y1; ++y) {
     const Byte* row = bits + static_cast<std::size_t>(y) * h.imRowBytes;
-    for (int x = 0; x < h.imWidth; ++x) {
-      Integer c;
-      if (h.imBits == 8) {
-        c = row[x];
-      } else {
-        c = (row[x >> 3] & (0x80 >> (x & 7))) ? p->state.pnColor : p->state.bkColor;
-      }
-      Plot(p, clip, r.Xmin + x, r.Ymin + y, c);
+    Byte* dst = p->pixels + static_cast<std::size_t>(r.Ymin + y) * p->rowBytes + (r.Xmin + x0);
+    if (h.imBits == 8) {
+      std::memcpy(dst, row + x0, static_cast<std::size_t>(x1 - x0 + 1));
+    } else {
+      for (int x = x0; x <= x1; ++x) *dst++ = (row[x >> 3] & (0x80 >> (x & 7))) ? pen : back;
     }
   }
   return true;

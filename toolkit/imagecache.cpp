@@ -167,11 +167,12 @@ void ShowScreenS(int firstEntry) {
 }
 
 // The palette of a picture file over the current hardware palette: a file
-// without 256 colours changes only entries 0..15.
-bool ReadFilePalette(std::string_view fn, kit::PalType& pal) {
+// without 256 colours changes only entries 0..15. The file is read once for
+// its palette and for its drawing.
+bool ReadFilePalette(const pcxlab::PcxFile& file, kit::PalType& pal) {
   kit::ReadPalette(0, 0, 255, pal);
   pcxlab::pcxHead h;
-  return pcxlab::ReadPCXInfo(fn, h, pal) != 0;
+  return file.Info(h, pal) != 0;
 }
 
 }  // namespace
@@ -185,20 +186,25 @@ void DisplayScreenSFP() {
 
 void LoadScrn(std::string_view fn) {
   kit::PalType pal;
+  pcxlab::PcxFile file;
   // A screen file that cannot be read leaves the screen as it is.
-  if (ScreenS == nullptr || !ReadFilePalette(fn, pal)) return;
+  if (ScreenS == nullptr) return;
+  file.Load(fn);
+  if (!ReadFilePalette(file, pal)) return;
   kit::SetPort(ScreenS);
-  pcxlab::ReadPCX(fn, nullptr, nullptr);
+  file.Draw(nullptr, nullptr);
   std::copy(std::begin(pal), std::end(pal), std::begin(PalHold));
   DisplayScreenS();
 }
 
 void LoadScrnFullPal(std::string_view fn) {
   kit::PalType pal;
+  pcxlab::PcxFile file;
   kit::HideCursor();
-  const bool info = ReadFilePalette(fn, pal);
+  file.Load(fn);
+  const bool info = ReadFilePalette(file, pal);
   if (info) kit::WritePalette(0, 0, 127, pal);
-  pcxlab::ReadPCX(fn, nullptr, nullptr);
+  file.Draw(nullptr, nullptr);
   kit::ShowCursor();
   if (info) std::copy(std::begin(pal), std::end(pal), std::begin(PalHold));
 }
@@ -212,10 +218,12 @@ void LoadScrnNoPal(std::string_view fn) {
 void LoadPCX(Integer x, Integer y, std::string_view FN) {
   if (!FileThere(FN)) return;
   kit::PalType pal;
+  pcxlab::PcxFile file;
   kit::HideCursor();
-  if (ReadFilePalette(FN, pal)) kit::WritePalette(0, 32, 127, &pal[32]);
+  file.Load(FN);
+  if (ReadFilePalette(file, pal)) kit::WritePalette(0, 32, 127, &pal[32]);
   const kit::rect dest{x, y, 639, 479};
-  pcxlab::ReadPCX(FN, nullptr, &dest);
+  file.Draw(nullptr, &dest);
   kit::ShowCursor();
 }
 

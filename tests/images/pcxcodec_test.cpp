@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <numeric>
+#include <random>
 
 using namespace pcxlab;
 
@@ -210,4 +212,136 @@ TEST(PcxPicture, EncodeDecodeKeepsPixelsWindowAndPalette) {
   ASSERT_TRUE(DecodePicture(bare.data(), bare.size(), d));
   EXPECT_FALSE(d.hasPalette);
   EXPECT_FALSE(DecodePicture(bare.data(), bare.size() - 1, d));
+}
+
+// ---- The word-at-a-time coders against plain byte-by-byte ones ------------------
+
+namespace {
+
+// One byte at a time, as the format is written down.
+std::vector<Byte> PlainEncode(const std::vector<Byte>& row) {
+  std::vector<Byte> out;
+  std::size_t i = 0;
+  while (i < row.size()) {
+    std::size_t run = 1;
+    while (i + run < row.size() && run < 63 && row[i + run] == row[i]) ++run;
+    if (run > 1 || row[i] >= 192) out.push_back(static_cast<Byte>(192 + run));
+    out.push_back(row[i]);
+    i += run;
+  }
+  return out;
+}
+
+std::vector<Byte> PlainDecode(const std::vector<Byte>& data, std::size_t count) {
+  std::vector<Byte> line;
+  std::size_t at = 0;
+  while (line.size() < count && at < data.size()) {
+    const Byte b = data[at++];
+    if (b >= 192) {
+      if (at == data.size()) break;
+      const Byte v = data[at++];
+      for (int k = 0; k < (b & 63) && line.size() < count; ++k) line.push_back(v);
+    } else {
+      line.push_back(b);
+    }
+  }
+  return line;
+}
+
+// Rows made to hit the coders' word boundaries: runs and stretches of single
+// bytes of every length around 8, 16, 63 and 64, low and high bytes, at
+// every offset from the row's start and running into its end.
+std::vector<std::vector<Byte>> AwkwardRows() {
+  std::vector<std::vector<Byte>> rows;
+  const int lengths[] = {1, 2, 7, 8, 9, 15, 16, 17, 62, 63, 64, 65, 71, 72, 126, 127, 128};
+  const Byte values[] = {0, 5, 191, 192, 193, 255};
+  for (int lead = 0; lead < 10; ++lead)
+    for (int len : lengths)
+      for (Byte v : values)
+        for (int tail : {0, 1, 8, 9}) {
+          std::vector<Byte> row;
+          for (int k = 0; k < lead; ++k) row.push_back(static_cast<Byte>(10 + k));
+          row.insert(row.end(), static_cast<std::size_t>(len), v);
+          for (int k = 0; k < tail; ++k) row.push_back(static_cast<Byte>(k % 2 ? 200 : 20 + k));
+          rows.push_back(row);
+        }
+  // Stretches of distinct low bytes broken by one high byte or one pair.
+  for (int len = 1; len <= 40; ++len)
+    for (int breakAt = 0; breakAt < len; ++breakAt) {
+      std::vector<Byte> row(static_cast<std::size_t>(len));
+      for (int k = 0; k < len; ++k)
+        row[static_cast<std::size_t>(k)] = static_cast<Byte>(k * 3 % 190);
+      std::vector<Byte> high = row, pair = row;
+      high[static_cast<std::size_t>(breakAt)] = 0xC0;
+      if (breakAt + 1 < len) pair[static_cast<std::size_t>(breakAt + 1)] = pair[breakAt];
+      rows.push_back(row);
+      rows.push_back(high);
+      rows.push_back(pair);
+    }
+  // Random rows of odd and even widths, from all-distinct to nearly flat.
+  std::mt19937 rng(99);
+  for (int width = 1; width <= 700; width += (width < 40 ? 1 : 37))
+    for (int flat : {0, 2, 8, 30}) {
+      std::vector<Byte> row(static_cast<std::size_t>(width));
+      Byte v = 0;
+      for (Byte& b : row) {
+        if (flat == 0 || rng() % static_cast<unsigned>(flat) == 0) v = static_cast<Byte>(rng());
+        b = v;
+      }
+      rows.push_back(row);
+    }
+  return rows;
+}
+
+}  // namespace
+
+TEST(PcxRunLength, WordCodersMatchThePlainOnesOnAwkwardRows) {
+  for (const std::vector<Byte>& row : AwkwardRows()) {
+    const std::vector<Byte> want = PlainEncode(row);
+    // Into exactly 2 * width bytes behind a guard that must stay untouched.
+    std::vector<Byte> room(2 * row.size() + 16, 0xA5);
+    Byte* end = EncodePlaneRow(row.data(), static_cast<int>(row.size()), room.data());
+    ASSERT_EQ(std::vector<Byte>(room.data(), end), want) << "width " << row.size();
+    for (std::size_t k = 2 * row.size(); k < room.size(); ++k) ASSERT_EQ(room[k], 0xA5);
+    ASSERT_EQ(Encode(row), want);
+
+    // Decoded into exactly width bytes, from memory and from a file that
+    // hands out the data a few bytes at a time, so that items straddle.
+    ASSERT_EQ(Decode(want, static_cast<int>(row.size())), row) << "width " << row.size();
+    struct Trickle {
+      const std::vector<Byte>* data;
+      std::size_t pos = 0;
+      unsigned step = 0;
+    } t{&want};
+    auto read = [](void* p, Byte* buf, int want, int& got) {
+      auto& c = *static_cast<Trickle*>(p);
+      got = static_cast<int>(std::min<std::size_t>(
+          {static_cast<std::size_t>(want), 1 + c.step++ % 11, c.data->size() - c.pos}));
+      std::copy_n(c.data->begin() + static_cast<long>(c.pos), got, buf);
+      c.pos += static_cast<std::size_t>(got);
+      return true;
+    };
+    ByteSource src(read, &t);
+    std::vector<Byte> line(row.size());
+    ASSERT_TRUE(DecodeLine(src, line.data(), static_cast<int>(line.size())));
+    ASSERT_EQ(line, row);
+  }
+}
+
+TEST(PcxRunLength, WordDecoderCutsRunsAsThePlainOne) {
+  // Runs longer than what is left of the line, and any byte after a count,
+  // near the end of lines of every length up to well past one fill of 64.
+  std::mt19937 rng(7);
+  for (int count = 1; count <= 200; ++count)
+    for (int round = 0; round < 20; ++round) {
+      std::vector<Byte> data(static_cast<std::size_t>(count) * 2 + 8);
+      for (Byte& b : data) b = static_cast<Byte>(rng() % 3 == 0 ? 192 + rng() % 64 : rng());
+      const std::vector<Byte> want = PlainDecode(data, static_cast<std::size_t>(count));
+      bool ok = false;
+      const std::vector<Byte> got = Decode(data, count, &ok);
+      ASSERT_EQ(ok, want.size() == static_cast<std::size_t>(count));
+      if (ok) {
+        ASSERT_EQ(got, want) << "count " << count;
+      }
+    }
 }

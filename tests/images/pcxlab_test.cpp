@@ -4,6 +4,7 @@
 
 using namespace pcxlab;
 using pictest::PictureTest;
+namespace fs = std::filesystem;
 namespace kit = platform::kit;
 
 namespace {
@@ -364,5 +365,104 @@ TEST_F(PcxLab, DamagedFilesNeverDrawOutsideDest) {
           ASSERT_EQ(pictest::Pixel(screen_, x, y), kBack) << "round " << round;
         }
       }
+  }
+}
+
+TEST_F(PcxLab, WritingOverAFileLeavesJustTheNewPicture) {
+  // A busy screen makes a long file, a flat one a short file.
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) screen_->pixels[y * screen_->rowBytes + x] = Byte(x * 7 ^ y);
+  ASSERT_EQ(WritePCX("LONG.PCX", nullptr, nullptr), 1);
+  const std::vector<Byte> longFile = GetFile("LONG.PCX");
+  pictest::FillPort(screen_, 3);
+  ASSERT_EQ(WritePCX("SHORT.PCX", nullptr, nullptr), 1);
+  const std::vector<Byte> shortFile = GetFile("SHORT.PCX");
+  ASSERT_LT(shortFile.size() * 10, longFile.size());
+
+  PutFile("OVER.PCX", longFile);
+  ASSERT_EQ(WritePCX("over.pcx", nullptr, nullptr), 1);
+  EXPECT_EQ(GetFile("OVER.PCX"), shortFile);
+  pictest::FillPort(screen_, 0);
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) screen_->pixels[y * screen_->rowBytes + x] = Byte(x * 7 ^ y);
+  ASSERT_EQ(WritePCX("OVER.PCX", nullptr, nullptr), 1);
+  EXPECT_EQ(GetFile("OVER.PCX"), longFile);
+}
+
+TEST_F(PcxLab, AreasInsideAndOverTheEdgesWriteTheirPixels) {
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) screen_->pixels[y * screen_->rowBytes + x] = Byte(x / 3 + y);
+  const kit::rect areas[] = {
+      {0, 0, 640, 480}, {10, 20, 74, 30},     {10, 20, 75, 30},  // even and odd widths
+      {-5, 0, 9, 4},    {630, 470, 645, 485},                    // over the left, right, bottom
+      {0, -3, 640, 2},  {-2, -2, 0, 0},                          // above; wholly outside
+  };
+  for (const kit::rect& a : areas) {
+    ASSERT_EQ(WritePCX("AREA.PCX", &a, nullptr), 1);
+    const std::vector<Byte> file = GetFile("AREA.PCX");
+    DecodedPicture d;
+    ASSERT_TRUE(DecodePicture(file.data(), file.size(), d));
+    ASSERT_EQ(d.width, a.Xmax - a.Xmin);
+    ASSERT_EQ(d.height, a.Ymax - a.Ymin);
+    for (int y = a.Ymin; y < a.Ymax; ++y)
+      for (int x = a.Xmin; x < a.Xmax; ++x) {
+        const bool in = x >= 0 && x < 640 && y >= 0 && y < 480;
+        ASSERT_EQ(d.pixels[static_cast<std::size_t>((y - a.Ymin) * d.width + (x - a.Xmin))],
+                  in ? pictest::Pixel(screen_, x, y) : 0)
+            << a.Xmin << "," << a.Ymin << " at " << x << "," << y;
+      }
+  }
+}
+
+TEST_F(PcxLab, FileReadOnceGivesWhatTheTwoReadersGive) {
+  const std::vector<Byte> px = NumberedPixels();
+  const auto rgb = DistinctPalette();
+  const std::vector<Byte> full = EncodePicture8(px.data(), 20, 10, rgb.data());
+  const std::vector<Byte> bare = EncodePicture8(px.data(), 20, 10, nullptr);
+  struct Case {
+    const char* what;
+    std::vector<Byte> file;  // nothing written when `missing`
+    bool missing = false;
+  };
+  std::vector<Byte> notPcx = full;
+  notPcx[0] = 11;
+  const std::vector<Case> cases = {
+      {"256 colours", full},
+      {"no trailing palette", bare},
+      {"data cut short", std::vector<Byte>(full.begin(), full.begin() + kHeadSize + 50)},
+      {"header alone", std::vector<Byte>(full.begin(), full.begin() + kHeadSize)},
+      {"shorter than a header", std::vector<Byte>(full.begin(), full.begin() + 60)},
+      {"empty", {}},
+      {"not a PCX file", notPcx},
+      {"missing", {}, true},
+  };
+  for (const Case& c : cases) {
+    fs::remove(dir_ / "F.PCX");
+    if (!c.missing) PutFile("F.PCX", c.file);
+    pcxHead h1, h2;
+    PalType p1, p2;
+    for (int i = 0; i < 256; ++i) p1[i] = p2[i] = {Word(i), 2, 3};
+    const Integer info1 = ReadPCXInfo("F.PCX", h1, p1);
+    pictest::FillPort(screen_, kBack);
+    const kit::rect dest{3, 4, 12, 9};
+    const Integer draw1 = ReadPCX("F.PCX", nullptr, &dest);
+    const std::vector<Byte> drawn1 = pictest::PortPixels(screen_);
+
+    PcxFile f;
+    EXPECT_EQ(f.Load("F.PCX"), !c.missing) << c.what;
+    EXPECT_EQ(f.Info(h2, p2), info1) << c.what;
+    pictest::FillPort(screen_, kBack);
+    EXPECT_EQ(f.Draw(nullptr, &dest), draw1) << c.what;
+    EXPECT_EQ(pictest::PortPixels(screen_), drawn1) << c.what;
+    if (info1 == 1) {
+      Byte raw1[kHeadSize], raw2[kHeadSize];
+      PutHead(raw1, h1);
+      PutHead(raw2, h2);
+      EXPECT_TRUE(std::equal(raw1, raw1 + kHeadSize, raw2)) << c.what;
+    }
+    for (int i = 0; i < 256; ++i) {
+      ASSERT_EQ(p2[i].palRed, p1[i].palRed) << c.what << " " << i;
+      ASSERT_EQ(p2[i].palBlue, p1[i].palBlue) << c.what << " " << i;
+    }
   }
 }

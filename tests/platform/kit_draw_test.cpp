@@ -161,6 +161,67 @@ TEST_F(KitDraw, MonochromeImagesUsePenAndBackColours) {
   EXPECT_EQ(CountColor({10, 11, 19, 11}, 1), 10);
 }
 
+TEST_F(KitDraw, ImageBlocksReadAndWriteRowsAsPixelByPixel) {
+  kit::grafPort* port = kit::GetPort();
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) port->pixels[y * port->rowBytes + x] = Byte(x * 3 + y * 7);
+  const std::vector<Byte> screen = kittest::Pixels(port);
+  // Where blocks are read from and written to: inside, over every edge,
+  // wholly outside, one pixel.
+  const kit::rect places[] = {{10, 20, 30, 25},     {-5, -3, 4, 2},   {630, 470, 645, 485},
+                              {-20, 100, -1, 110},  {640, 0, 650, 5}, {0, -10, 639, -1},
+                              {300, 479, 310, 490}, {7, 7, 7, 7}};
+  const kit::rect clips[] = {{0, 0, 0, 0}, {12, 21, 25, 24}, {-50, -50, 700, 600}, {5, 5, 2, 2}};
+  for (const kit::rect& at : places) {
+    // Reading: pixels outside the bitmap are 0.
+    std::vector<Byte> img(static_cast<std::size_t>(kit::ImageSize(at)), 0xEE);
+    ASSERT_TRUE(kit::ReadImage(at, img.data()));
+    const int w = at.Xmax - at.Xmin + 1;
+    for (int y = at.Ymin; y <= at.Ymax; ++y)
+      for (int x = at.Xmin; x <= at.Xmax; ++x) {
+        const bool in = x >= 0 && x < 640 && y >= 0 && y < 480;
+        ASSERT_EQ(img[12 + static_cast<std::size_t>((y - at.Ymin) * w + (x - at.Xmin))],
+                  in ? screen[static_cast<std::size_t>(y * 640 + x)] : 0)
+            << at.Xmin << "," << at.Ymin << " at " << x << "," << y;
+      }
+    // Writing an 8-bit block and a monochrome one (odd width, long rows)
+    // under each clip: exactly the pixels inside bitmap and clip change.
+    for (const kit::rect& clip : clips) {
+      for (Byte bits : {Byte{8}, Byte{1}}) {
+        kit::imageHeader h;
+        h.imWidth = 13;
+        h.imHeight = 6;
+        h.imBits = bits;
+        h.imRowBytes = bits == 8 ? 15 : 3;
+        std::vector<Byte> block(12 + std::size_t{h.imRowBytes} * h.imHeight);
+        for (std::size_t k = 12; k < block.size(); ++k) block[k] = Byte(k * 37 + 5);
+        kit::PutImageHeader(block.data(), h);
+        std::copy(screen.begin(), screen.end(), port->pixels);
+        kit::ClipRect(clip);
+        kit::PenColor(201);
+        kit::BackColor(202);
+        ASSERT_TRUE(kit::WriteImage(at, block.data()));
+        kit::ClipRect({0, 0, 0, 0});
+        const bool clipOn = !(clip.Xmin == 0 && clip.Ymin == 0 && clip.Xmax == 0 && clip.Ymax == 0);
+        for (int y = 0; y < 480; ++y)
+          for (int x = 0; x < 640; ++x) {
+            const int ix = x - at.Xmin, iy = y - at.Ymin;
+            const bool clipped =
+                clipOn && (x < clip.Xmin || x > clip.Xmax || y < clip.Ymin || y > clip.Ymax);
+            Byte want = screen[static_cast<std::size_t>(y * 640 + x)];
+            if (ix >= 0 && ix < h.imWidth && iy >= 0 && iy < h.imHeight && !clipped) {
+              const Byte* row = block.data() + 12 + iy * h.imRowBytes;
+              want = bits == 8 ? row[ix] : (row[ix >> 3] & (0x80 >> (ix & 7))) ? 201 : 202;
+            }
+            ASSERT_EQ(port->pixels[y * port->rowBytes + x], want)
+                << at.Xmin << "," << at.Ymin << " bits " << int{bits} << " clip " << clip.Xmin
+                << " at " << x << "," << y;
+          }
+      }
+    }
+  }
+}
+
 TEST_F(KitDraw, CopyBlitBetweenPortsAndWithinOne) {
   kit::grafPort* screen = kit::GetPort();
   kit::grafPort* off = kit::CreateBitmap(1, 640, 480);
