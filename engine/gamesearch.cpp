@@ -43,19 +43,84 @@ void PollForEscape() {
   if (vxbutton::GetEvent(false, e) && static_cast<char>(e.eventChar) == kEsc) ScanAbort = true;
 }
 
+// Whether directory P (ending in '\') holds the game: the start file and
+// every name of Unique exist in it, as `exists` answers for a DOS path.
+template <typename Exists>
+bool HoldsGame(const String& P, Exists exists) {
+  String name = DEFHeader.ProgramNameC;
+  if (name.view().find('.') == std::string_view::npos) name += ".*";
+  if (!exists(P + name)) return false;
+  String rest = DEFHeader.Unique;
+  while (!rest.empty()) {
+    const String u = vxconst::GetSemiString(rest, ';');
+    if (!u.empty() && !exists(P + u)) return false;
+  }
+  return true;
+}
+
+bool ExistsOnPath(const String& path) {
+  return vxconst::EXIST(path.view());
+}
+
+// DIROK for a directory of the tree search, which the walk holds open. A
+// directory it finds is tested once more through its whole path, so that a
+// tree changed during the search never leaves a directory in LastDir that
+// the ordinary test would not accept.
+bool DirOkInWalk(String& P, platform::dos::WalkDir& dir) {
+  AddBackslash(P);
+  if (WriteDirToScreen) WriteDir(P);
+  if (!HoldsGame(P, [&](const String& path) { return dir.Exists(path.view()); })) return false;
+  if (!HoldsGame(P, ExistsOnPath)) return false;
+  DEFHeader.LastDir = P;
+  return true;
+}
+
+// ScanForProgram over the directory P (ending in '\'), which `dir` holds
+// open. Each subdirectory is opened from it to be tested, and kept open (as
+// far as the walk may) until it is entered.
+void ScanIn(const String& P, platform::dos::WalkDir& dir) {
+  // The names of P's subdirectories, in the order the search lists them.
+  std::vector<Str12> dirs;
+  if (!ScanAbort) {
+    std::vector<Str12> listed;
+    dir.Subdirs((P + "*.*").view(), listed);
+    for (const Str12& name : listed) {
+      if (static_cast<int>(dirs.size()) >= MaxDir) break;
+      if (!name.empty() && name.at(1) != '.') dirs.push_back(name);
+    }
+  }
+  // Paths too long to remember are left out (see kMaxDirPath).
+  auto fits = [&](const Str12& d) { return P.length() + d.length() + 1 <= kMaxDirPath; };
+
+  std::vector<platform::dos::WalkDir> subDirs(dirs.size());
+  bool found = false;
+  for (std::size_t i = 0; i < dirs.size(); ++i) {
+    if (!DEFHeader.LastDir.empty() || found || ScanAbort) break;
+    if (!fits(dirs[i])) continue;
+    String sub = P + dirs[i];
+    subDirs[i].Open(dir, dirs[i].view());
+    found = DirOkInWalk(sub, subDirs[i]);
+    subDirs[i].Idle();
+    PollForEscape();
+  }
+  if (found) return;
+  for (std::size_t i = 0; i < dirs.size(); ++i) {
+    if (!DEFHeader.LastDir.empty() || ScanAbort) break;
+    if (!fits(dirs[i])) continue;
+    String sub = P + dirs[i];
+    AddBackslash(sub);
+    subDirs[i].Open(dir, dirs[i].view());
+    ScanIn(sub, subDirs[i]);
+    subDirs[i].Close();
+  }
+}
+
 }  // namespace
 
 Boolean DIROK(String& P) {
   AddBackslash(P);
   if (WriteDirToScreen) WriteDir(P);
-  String name = DEFHeader.ProgramNameC;
-  if (name.view().find('.') == std::string_view::npos) name += ".*";
-  if (!vxconst::EXIST(P + name)) return false;
-  String rest = DEFHeader.Unique;
-  while (!rest.empty()) {
-    const String u = vxconst::GetSemiString(rest, ';');
-    if (!u.empty() && !vxconst::EXIST(P + u)) return false;
-  }
+  if (!HoldsGame(P, ExistsOnPath)) return false;
   DEFHeader.LastDir = P;
   return true;
 }
@@ -71,31 +136,9 @@ Boolean TryDrives(String& S) {
 
 void ScanForProgram(String P) {
   AddBackslash(P);
-  // The names of P's subdirectories, in the order the search lists them.
-  std::vector<Str12> dirs;
-  platform::dos::SearchRec rec;
-  int rc = platform::dos::FindFirst((P + "*.*").view(), platform::dos::kDirectory, rec);
-  while (rc == platform::dos::kOk && static_cast<int>(dirs.size()) < MaxDir && !ScanAbort) {
-    if ((rec.Attr & platform::dos::kDirectory) && !rec.Name.empty() && rec.Name.at(1) != '.')
-      dirs.push_back(rec.Name);
-    rc = platform::dos::FindNext(rec);
-  }
-  // Paths too long to remember are left out (see kMaxDirPath).
-  auto fits = [&](const Str12& d) { return P.length() + d.length() + 1 <= kMaxDirPath; };
-
-  bool found = false;
-  for (const Str12& d : dirs) {
-    if (!DEFHeader.LastDir.empty() || found || ScanAbort) break;
-    if (!fits(d)) continue;
-    String sub = P + d;
-    found = DIROK(sub);
-    PollForEscape();
-  }
-  if (found) return;
-  for (const Str12& d : dirs) {
-    if (!DEFHeader.LastDir.empty() || ScanAbort) break;
-    if (fits(d)) ScanForProgram(P + d);
-  }
+  platform::dos::WalkDir dir;
+  dir.Open(P.view());
+  ScanIn(P, dir);
 }
 
 void WriteDir(std::string_view p) {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -167,6 +168,55 @@ struct SearchRec {
 // with a second dot).
 int FindFirst(std::string_view pattern, Byte attr, SearchRec& rec);
 int FindNext(SearchRec& rec);
+
+// ---- Tree walks ----------------------------------------------------------
+
+// A directory held open while a walk goes through the tree below it (the
+// game search). Its subdirectories are opened from it, and its listing is
+// read once and read again only when the directory changed, where the path
+// calls resolve every path from the drive's root and check each directory
+// on it. Its answers are those of the path calls for the same DOS paths;
+// when it could not be opened (or with VX_NOCACHE=1) the path calls answer.
+class WalkDir {
+ public:
+  WalkDir();
+  ~WalkDir();
+  WalkDir(WalkDir&&) noexcept;
+  WalkDir& operator=(WalkDir&&) noexcept;
+
+  // The directory `dosDir` names; it ends in '\' ("C:\", "C:\GAMES\").
+  void Open(std::string_view dosDir);
+  // The subdirectory `name` (as a search of `parent` lists it) of `parent`:
+  // the directory that parent's path + name + '\' names. Opening it again
+  // keeps what `Idle` kept while `parent` still names the same entry.
+  void Open(WalkDir& parent, std::string_view name);
+  // The walk is done with the directory for now and comes back to it
+  // later (Open again from the same parent): it stays open while the walks'
+  // share of the process's open files allows, and keeps its listing while
+  // their share of memory allows; else it is closed, or read again.
+  void Idle();
+  void Close();
+  // The DOS path of the directory, ending in '\'.
+  const std::string& Path() const { return path_; }
+  // Whether the walk holds the directory (else the path calls answer).
+  bool IsOpen() const { return held_ != nullptr; }
+
+  // FindFirst(path, kAnyFile) == kOk, for any DOS path.
+  bool Exists(std::string_view path);
+  // The names of the directories that a search of `pattern` for
+  // directories (FindFirst with kDirectory) returns, "." and ".." included,
+  // in its order. A pattern Path() + "*.*" is answered from the open
+  // directory without asking the host about the entries that its listing
+  // shows to be plain files or plain directories.
+  void Subdirs(std::string_view pattern, std::vector<Str12>& out);
+
+ private:
+  struct Held;
+  bool Fresh();
+  bool Searchable();
+  std::string path_;
+  std::unique_ptr<Held> held_;  // nullptr: the path calls answer
+};
 
 // ---- Disks and system ----------------------------------------------------
 

@@ -5,6 +5,8 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <cstddef>
+#include <cstring>
 #include <ctime>
 #include <unordered_map>
 
@@ -51,13 +53,16 @@ bool SafelyOlder(const timespec& mtime, const timespec& readAt) {
   return Nanoseconds(readAt) + g_clockShift - Nanoseconds(mtime) > margin;
 }
 
+bool IsDotOrDotDot(const char* n) {
+  return n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0));
+}
+
 bool ReadFromHost(const std::string& hostDir, DirNames& out) {
   DIR* d = opendir(hostDir.c_str());
   if (!d) return false;
   while (const dirent* e = readdir(d)) {
-    const char* n = e->d_name;
-    if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0))) continue;
-    out.host.emplace_back(n);
+    if (IsDotOrDotDot(e->d_name)) continue;
+    out.host.emplace_back(e->d_name);
     out.type.push_back(e->d_type);
   }
   closedir(d);
@@ -71,6 +76,42 @@ bool ReadFromHost(const std::string& hostDir, DirNames& out) {
 bool CachesOn() {
   static const bool on = Setting("VX_NOCACHE") != "1";
   return on;
+}
+
+bool ReadNamesAt(int fd, DirNames& out) {
+  out = DirNames{};
+  // The records readdir would hand out one by one, taken straight from the
+  // kernel's buffer: the same entries in the same order.
+  alignas(8) char buf[32768];
+  while (true) {
+    const ssize_t got = getdents64(fd, buf, sizeof buf);
+    if (got < 0) return false;
+    if (got == 0) break;
+    for (ssize_t at = 0; at < got;) {
+      unsigned short len = 0;
+      unsigned char type = 0;
+      std::memcpy(&len, buf + at + offsetof(dirent64, d_reclen), sizeof len);
+      std::memcpy(&type, buf + at + offsetof(dirent64, d_type), sizeof type);
+      const char* name = buf + at + offsetof(dirent64, d_name);
+      at += len;
+      if (len == 0) return false;
+      if (IsDotOrDotDot(name)) continue;
+      out.host.emplace_back(name);
+      out.type.push_back(type);
+    }
+  }
+  out.dos = ShortNames(out.host);
+  return true;
+}
+
+timespec ListingClock() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  return now;
+}
+
+bool ListingSettled(const timespec& mtime, const timespec& ctime, const timespec& readAt) {
+  return SafelyOlder(mtime, readAt) && SafelyOlder(ctime, readAt);
 }
 
 std::shared_ptr<const DirNames> ReadNames(const std::string& hostDir) {
@@ -93,11 +134,10 @@ std::shared_ptr<const DirNames> ReadNames(const std::string& hostDir) {
       return c.names;
     cache.erase(it);
   }
-  timespec readAt{};
-  clock_gettime(CLOCK_REALTIME, &readAt);
+  const timespec readAt = ListingClock();
   auto names = std::make_shared<DirNames>();
   if (!ReadFromHost(hostDir, *names)) return nullptr;
-  if (SafelyOlder(st.st_mtim, readAt) && SafelyOlder(st.st_ctim, readAt)) {
+  if (ListingSettled(st.st_mtim, st.st_ctim, readAt)) {
     if (cache.size() >= kMaxCachedDirs) cache.clear();
     cache[hostDir] = CachedNames{st.st_dev, st.st_ino, st.st_mtim, st.st_ctim, names};
   }

@@ -61,6 +61,7 @@ struct HostEntry {
   std::string dos;   // the DOS name
   bool isDir = false;
   bool readOnly = false;
+  bool link = false;  // a symbolic link (leading inside the drive)
 };
 
 // The names of one host directory in the order the host lists them (without
@@ -88,6 +89,10 @@ struct DirNames {
 class DirView {
  public:
   bool Open(const DriveState& drive, const std::string& hostDir);
+  // The same over names already read from the directory open as `fd`,
+  // which then answers the entry lookups (it must stay open meanwhile).
+  void Adopt(const DriveState& drive, const std::string& hostDir,
+             std::shared_ptr<const DirNames> names, int fd);
   std::size_t size() const { return names_->host.size(); }
   const std::string& Host(std::size_t i) const { return names_->host[i]; }
   const std::string& Dos(std::size_t i) const { return names_->dos[i]; }
@@ -102,6 +107,7 @@ class DirView {
   const DriveState* drive_ = nullptr;
   std::string dir_;
   std::shared_ptr<const DirNames> names_;
+  int fd_ = -1;                    // the directory open, or -1: entries are asked by path
   std::vector<int> known_;         // 0 not looked up yet, -1 hidden, else 1 + place in entries_
   std::deque<HostEntry> entries_;  // only those looked up; a deque keeps them in place
   friend const HostEntry* Match(DirView& view, std::string_view component);
@@ -109,12 +115,25 @@ class DirView {
 
 // Reads a directory's names (through the cache unless caches are off).
 std::shared_ptr<const DirNames> ReadNames(const std::string& hostDir);
+// Reads the names of the directory open as `fd` from where its reading
+// stands (its start when just opened or sought back), as ReadNames reads
+// them (the same order and aliases), past the cache.
+bool ReadNamesAt(int fd, DirNames& out);
+// Whether a listing read at `readAt` (the layer's listing clock) of a
+// directory whose last changes are `mtime` and `ctime` may be kept: both
+// lie safely before the read, so no change in the same clock tick can hide
+// while the times stay as they are.
+bool ListingSettled(const timespec& mtime, const timespec& ctime, const timespec& readAt);
+timespec ListingClock();
 // Drops what the cache holds about `hostDir`; called after the layer itself
 // adds, removes or renames an entry there.
 void ForgetDirectory(const std::string& hostDir);
 // For tests: listings count as read `ns` later than they are, so that a
 // directory just made counts as settled and its listing is kept.
 void ShiftListingClock(long long ns);
+// For tests: how many directories the tree walks may hold open and how many
+// names idle ones may keep (0 for either: the usual bound).
+void SetWalkBounds(long openDirs, std::size_t idleNames);
 // False when VX_NOCACHE=1: every cache of the layer then reads afresh.
 bool CachesOn();
 
@@ -134,6 +153,14 @@ const HostEntry* Match(DirView& view, std::string_view component);
 Byte AttrOf(const DriveState& drive, const HostEntry& e);
 // Host modification time in DOS packed form: date in the high word.
 Longint PackTime(std::time_t t);
+
+// What FindFirst does once the directory part of its pattern is resolved:
+// the search of the directory `hostDir` for `mask` (the pattern's last
+// component, neither "." nor ".."), filling `rec`'s pending entries.
+// `view` is the directory already open, or nullptr to open `hostDir`
+// here. With `namesOnly` the entries' times and sizes are not read (0).
+int SearchIn(const DriveState& drive, bool atRoot, const std::string& hostDir, std::string mask,
+             Byte attr, SearchRec& rec, DirView* view, bool namesOnly);
 
 // ---- Paths -------------------------------------------------------------------
 

@@ -1,6 +1,7 @@
 // From DOS paths to host directories: listings with DOS names, matching a
 // component without regard to case, and the walk that never leaves a drive.
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -44,11 +45,22 @@ std::string JoinHost(const std::string& dir, const std::string& name) {
 bool DirView::Open(const DriveState& drive, const std::string& hostDir) {
   drive_ = &drive;
   dir_ = hostDir;
+  fd_ = -1;
   names_ = ReadNames(hostDir);
   if (!names_) return false;
   known_.assign(names_->host.size(), 0);
   entries_.clear();
   return true;
+}
+
+void DirView::Adopt(const DriveState& drive, const std::string& hostDir,
+                    std::shared_ptr<const DirNames> names, int fd) {
+  drive_ = &drive;
+  dir_ = hostDir;
+  fd_ = fd;
+  names_ = std::move(names);
+  known_.assign(names_->host.size(), 0);
+  entries_.clear();
 }
 
 const HostEntry* DirView::Entry(std::size_t i) {
@@ -62,12 +74,19 @@ const HostEntry* DirView::Entry(std::size_t i) {
       h.isDir = true;
     } else {
       const std::string full = JoinHost(dir_, h.host);
+      // Relative to the open directory when there is one: the kernel then
+      // need not walk the whole path again.
+      auto status = [&](struct stat& st, bool follow) {
+        if (fd_ >= 0)
+          return fstatat(fd_, h.host.c_str(), &st, follow ? 0 : AT_SYMLINK_NOFOLLOW) == 0;
+        return (follow ? stat(full.c_str(), &st) : lstat(full.c_str(), &st)) == 0;
+      };
       struct stat st;
-      visible = lstat(full.c_str(), &st) == 0;
+      visible = status(st, false);
       if (visible && S_ISLNK(st.st_mode)) {
+        h.link = true;
         std::string real;
-        visible =
-            RealPath(full, real) && Inside(drive_->realRoot, real) && stat(full.c_str(), &st) == 0;
+        visible = RealPath(full, real) && Inside(drive_->realRoot, real) && status(st, true);
       }
       // Only files and directories: a pipe or device would hang or mislead.
       if (visible) visible = S_ISREG(st.st_mode) || S_ISDIR(st.st_mode);

@@ -303,4 +303,25 @@ TEST_F(GameSearch, LinkLoopEnds) {
   EXPECT_FALSE(vxrun::ProgramAvail);
 }
 
+// A link leading off the drive is never followed, even to the game; one
+// inside the drive is searched like a directory and the game is found
+// through it, under the link's own path.
+TEST_F(GameSearch, LinksOffTheDriveAreNotFollowed) {
+  Game("outside/HIDDEN");
+  tree_.dir("d/LINKS");
+  fs::create_directory_symlink(tree_.path("outside"), tree_.path("d/LINKS/OUT"));
+  header_.DefaultDir = "\\NOWHERE";
+  LoadDef();
+  Script("wait 3000\nkey ENTER\n");
+  vxrun::FindProgram();
+  EXPECT_FALSE(vxrun::ProgramAvail);
+
+  Game("d/REAL/PLACE");
+  fs::create_directory_symlink(tree_.path("d/REAL"), tree_.path("d/LINKS/IN"));
+  LoadDef();
+  Script("wait 1\n");
+  vxrun::FindProgram();
+  EXPECT_EQ(vxrun::DEFHeader.LastDir.str(), "D:\\LINKS\\IN\\PLACE\\");
+}
+
 }  // namespace
