@@ -11,6 +11,7 @@
 #include "platform/backend.h"
 #include "platform/events.h"
 #include "platform/kit_internal.h"
+#include "platform/sdl_library.h"
 
 namespace platform::kit::sdl {
 
@@ -63,6 +64,8 @@ void AudioCallback(void* /*user*/, Uint8* stream, int len) {
 
 void OpenAudio() {
   g_audioTried = true;
+  std::string error;
+  if (!LoadLibrary(error)) return;                     // no library: silence
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;  // no audio: silence
   SDL_AudioSpec want{}, have{};
   want.freq = 44100;
@@ -197,6 +200,7 @@ Word Buttons(Uint32 mask) {
 
 bool Open(std::string& error) {
   if (g_window) return true;
+  if (!LoadLibrary(error)) return false;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     error = SDL_GetError();
     return false;
@@ -223,6 +227,7 @@ bool Open(std::string& error) {
 }
 
 void Close() {
+  if (!LibraryLoaded()) return;
   if (g_texture) SDL_DestroyTexture(g_texture);
   if (g_renderer) SDL_DestroyRenderer(g_renderer);
   if (g_window) SDL_DestroyWindow(g_window);

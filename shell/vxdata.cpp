@@ -1,5 +1,7 @@
 // The menu's state between runs: VX1.DAT (the list position) and VX2.TMP
 // (the list itself, so that later starts need no directory scan).
+#include <algorithm>
+
 #include "common/files.h"
 #include "platform/dos.h"
 #include "shell/shell.h"
@@ -53,7 +55,12 @@ void SaveVXdata() {
   Byte pos[8];
   PutLE32(pos, TopDef);
   PutLE32(pos + 4, CurrentDef);
-  if (dos::ReplaceFile("VX1.DAT", pos, sizeof pos) != dos::kOk) Fatal(101);
+  // A replace waits for the disk twice, and most runs end on the position
+  // they started with: a file that already holds these bytes stays as it is.
+  std::vector<Byte> old;
+  const bool same = dos::ReadFile("VX1.DAT", old) == dos::kOk && old.size() == sizeof pos &&
+                    std::equal(old.begin(), old.end(), pos);
+  if (!same && dos::ReplaceFile("VX1.DAT", pos, sizeof pos) != dos::kOk) Fatal(101);
   if (vxconst::EXIST("VX2.TMP") && !cacheRebuilt) return;
   std::vector<Byte> data(2 + static_cast<std::size_t>(NDefs) * kDefTitleSize, 0);
   PutLE16(data.data(), NDefs);

@@ -1,0 +1,53 @@
+// What the end of a run writes when nothing changed, and what the user is
+// told when no window can be opened.
+#include "shell_fixture.h"
+
+namespace shell_e2e {
+namespace {
+
+using StartStateTest = ShellTest;
+
+TEST_F(StartStateTest, AnUnchangedStateIsNotWrittenAgain) {
+  GameDef("ONE", "One", "ONE");
+  GameDef("TWO", "Two", "TWO");
+  ASSERT_EQ(Run("key ALT+X\n").code, 0);
+  const std::string pos = Read("VX1.DAT"), list = Read("VX2.TMP");
+  ASSERT_EQ(pos, std::string("\1\0\0\0\1\0\0\0", 8));
+  // On a read-only drive a run that moves nothing ends normally: its state
+  // is already on the disk as it would be written.
+  const std::string readOnly = "VX_DRIVES='C=" + root.string() + ",cd'";
+  RunResult r = Run("key ALT+X\n", "LDCKYZBUA", readOnly);
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_EQ(Read("VX1.DAT"), pos);
+  EXPECT_EQ(Read("VX2.TMP"), list);
+  // A moved selection must be written, and there it cannot be.
+  r = Run("key DOWN\nkey ALT+X\n", "LDCKYZBUA", readOnly);
+  EXPECT_EQ(r.code, 101) << r.out;
+  EXPECT_EQ(Read("VX1.DAT"), pos);
+  // Where it can, the new position replaces the old one.
+  ASSERT_EQ(Run("key DOWN\nkey ALT+X\n").code, 0);
+  EXPECT_EQ(Read("VX1.DAT"), std::string("\1\0\0\0\2\0\0\0", 8));
+  // A longer file with the same first bytes is not the same state.
+  Write("VX1.DAT", std::string("\1\0\0\0\2\0\0\0\0\0", 10));
+  ASSERT_EQ(Run("key ALT+X\n").code, 0);
+  EXPECT_EQ(Read("VX1.DAT"), std::string("\1\0\0\0\2\0\0\0", 8));
+}
+
+TEST_F(StartStateTest, NoWindowGivesTheInitGraphicsLineAndTheReason) {
+  // An SDL window with no display to open it on. SDL's X11 libraries keep
+  // memory at exit that a sanitizer build would report.
+  const RunResult r = Run("key ALT+X\n", "LDCKYZBUA",
+                          "ASAN_OPTIONS=${ASAN_OPTIONS:-}:detect_leaks=0 VX_VIDEO=sdl "
+                          "DISPLAY= WAYLAND_DISPLAY= SDL_VIDEODRIVER=x11");
+  EXPECT_EQ(r.code, 0);
+  const std::string line = "ERROR: InitGraphics (1)\n";
+  ASSERT_EQ(r.out.substr(0, line.size()), line) << r.out;
+  // The kit's reason follows on a line of its own.
+  const std::string reason = r.out.substr(line.size());
+  EXPECT_GT(reason.size(), 1u) << r.out;
+  EXPECT_EQ(reason.back(), '\n');
+  EXPECT_FALSE(Exists("VX1.DAT"));
+}
+
+}  // namespace
+}  // namespace shell_e2e
