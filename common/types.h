@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 using Byte = std::uint8_t;
 using Word = std::uint16_t;
@@ -17,6 +18,14 @@ using Longint = std::int32_t;
 using Boolean = bool;  // one byte in every record that stores it
 
 static_assert(sizeof(Boolean) == 1);
+
+namespace detail {
+// All zero and never written. New short strings start as a copy of it: the
+// compiler turns a plain copy into wide moves, while a zero fill it can see
+// becomes a string-store instruction that is several times slower on common
+// processors for 256 bytes. It is not const so that the copy stays a copy.
+inline std::array<Byte, 256> kBlankShortString{};
+}  // namespace detail
 
 // A Pascal string[N]: one length byte followed by N characters, the exact
 // bytes that files hold. Assignment cuts to N characters. Positions in the
@@ -29,14 +38,15 @@ class ShortString {
   static constexpr int kCapacity = N;
   static constexpr int kBytes = N + 1;
 
-  constexpr ShortString() = default;
-  ShortString(std::string_view s) { assign(s); }            // NOLINT: implicit by design
-  ShortString(const char* s) { assign(std::string_view(s)); }  // NOLINT
-  ShortString(const std::string& s) { assign(std::string_view(s)); }  // NOLINT
-  template <int M>
-  ShortString(const ShortString<M>& o) {  // NOLINT: Pascal assignment cuts
-    assign(o.view());
+  constexpr ShortString() { Blank(); }
+  ShortString(std::string_view s) {  // NOLINT: implicit by design
+    Blank();
+    assign(s);
   }
+  ShortString(const char* s) : ShortString(std::string_view(s)) {}         // NOLINT
+  ShortString(const std::string& s) : ShortString(std::string_view(s)) {}  // NOLINT
+  template <int M>
+  ShortString(const ShortString<M>& o) : ShortString(o.view()) {}  // NOLINT: Pascal assignment cuts
 
   ShortString& operator=(std::string_view s) {
     assign(s);
@@ -75,8 +85,11 @@ class ShortString {
   }
   char operator[](int i) const { return at(i); }
 
+  // A length byte written through bytes() that claims more than N
+  // characters still shows only the N the object holds.
   std::string_view view() const {
-    return std::string_view(reinterpret_cast<const char*>(raw_.data() + 1), raw_[0]);
+    const std::size_t n = N == 255 ? raw_[0] : std::min<std::size_t>(raw_[0], N);
+    return std::string_view(reinterpret_cast<const char*>(raw_.data() + 1), n);
   }
   std::string str() const { return std::string(view()); }
   operator std::string_view() const { return view(); }  // NOLINT
@@ -117,8 +130,17 @@ class ShortString {
   }
 
  private:
-  // Zero-filled, so that characters past the length are always defined.
-  std::array<Byte, N + 1> raw_{};
+  // Every constructor starts from zeros, so that characters past the length
+  // are always defined. Globals are still filled at compile time.
+  constexpr void Blank() {
+    if (std::is_constant_evaluated()) {
+      raw_.fill(0);
+    } else {
+      std::memcpy(raw_.data(), detail::kBlankShortString.data(), raw_.size());
+    }
+  }
+
+  std::array<Byte, N + 1> raw_;
 };
 
 using String = ShortString<255>;

@@ -586,7 +586,7 @@ namespace {
 
 // GetStr reading every byte.
 String ReadStr() {
-  String S(EmptyText);
+  String S;
   if (TooDeep("GetStr")) return S;
   ++Nesting;
   for (;;) {

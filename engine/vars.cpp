@@ -32,7 +32,7 @@ long long SlotOffset(Longint I) {
 }  // namespace
 
 String GetString(Longint I) {
-  String r(EmptyText);
+  String r;
   const int n = CopyBytes();
   const long long off = SlotOffset(I);
   if (!StrHeap || n == 0 || off < 0 || off + n > StringHeapSize + 1) return r;

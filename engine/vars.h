@@ -29,11 +29,6 @@ struct LocalVarsType {
 using LocalVarT = LocalVarsType*;
 extern LocalVarT Local;  // the block of the procedure now running
 
-// An empty text to copy new texts from: the same bytes as String(), made by
-// plain copies, where clearing 256 bytes in place takes the compiler's
-// string instruction, several times slower here. Never written.
-inline String EmptyText;
-
 // String store. Slot I occupies bytes I*StringSize .. I*StringSize+StringSize-1
 // and holds a short string as it lies in memory. No access leaves the store.
 String GetString(Longint I);
