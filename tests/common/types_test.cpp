@@ -16,6 +16,28 @@ TEST(ShortString, AssignmentCutsAndKeepsPascalBytes) {
   EXPECT_EQ(t, "ABCDEFGH");
 }
 
+// Every way of making one leaves zeros past the length (the bytes files get),
+// globals included; a length byte written past N through bytes() shows N.
+Str12 globalText;
+TEST(ShortString, NewTextsAreZeroFilledAndLengthByteCannotReachPast) {
+  auto allZeroFrom = [](const auto& t, int from) {
+    for (int i = from; i < t.kBytes; ++i)
+      if (t.bytes()[i] != 0) return false;
+    return true;
+  };
+  EXPECT_TRUE(allZeroFrom(globalText, 0));
+  EXPECT_TRUE(allZeroFrom(Str12(), 0));
+  EXPECT_TRUE(allZeroFrom(Str12("AB"), 3));
+  EXPECT_TRUE(allZeroFrom(Str12(std::string("ABC")), 4));
+  EXPECT_TRUE(allZeroFrom(Str12(Str8("ABCD")), 5));
+  EXPECT_TRUE(allZeroFrom(String("q"), 2));
+  Str8 d = "ABC";
+  d.bytes()[0] = 200;
+  EXPECT_EQ(d.view(), std::string_view("ABC\0\0\0\0\0", 8));
+  Str12 e = d;
+  EXPECT_EQ(e.length(), 8);
+}
+
 TEST(ShortString, ConcatenationKeepsAtMost255) {
   String a(std::string(200, 'x'));
   String b(std::string(100, 'y'));
