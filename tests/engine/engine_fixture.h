@@ -46,6 +46,23 @@ class Tokens {
   std::vector<Byte> b_;
 };
 
+// A definition file: title, header, and the program (store position 1 on)
+// with an end-of-program byte, scrambled by position.
+inline std::string MakeDef(const vxrun::DEFHeaderT& h, const Tokens& program, std::size_t padTo = 0) {
+  std::string file(vxrun::kProgramOffset, '\0');
+  file.replace(0, 9, "Test Game");
+  Byte header[vxrun::kHeaderSize];
+  vxrun::EncodeDefHeader(h, header);
+  file.replace(vxrun::kHeaderOffset, vxrun::kHeaderSize, reinterpret_cast<const char*>(header), vxrun::kHeaderSize);
+  std::vector<Byte> store(1, 0);
+  store.insert(store.end(), program.bytes().begin(), program.bytes().end());
+  store.push_back(vxrun::tok::EndOfProgram);
+  if (store.size() < padTo) store.resize(padTo, 0);
+  for (std::size_t j = 0; j < store.size(); ++j)
+    file.push_back(static_cast<char>(store[j] ^ (j & 255)));
+  return file;
+}
+
 // Puts a program at position 1 with an end-of-program byte after it,
 // indexes it and sets PC to 1, as loading does.
 inline void LoadTokens(const Tokens& t) {

@@ -6,23 +6,6 @@ namespace {
 
 using namespace vxrun;
 
-// A definition file: title, header, and the program (store position 1 on)
-// with an end-of-program byte, scrambled by position.
-std::string MakeDef(const DEFHeaderT& h, const Tokens& program, std::size_t padTo = 0) {
-  std::string file(kProgramOffset, '\0');
-  file.replace(0, 9, "Test Game");
-  Byte header[kHeaderSize];
-  EncodeDefHeader(h, header);
-  file.replace(kHeaderOffset, kHeaderSize, reinterpret_cast<const char*>(header), kHeaderSize);
-  std::vector<Byte> store(1, 0);
-  store.insert(store.end(), program.bytes().begin(), program.bytes().end());
-  store.push_back(tok::EndOfProgram);
-  if (store.size() < padTo) store.resize(padTo, 0);
-  for (std::size_t j = 0; j < store.size(); ++j)
-    file.push_back(static_cast<char>(store[j] ^ (j & 255)));
-  return file;
-}
-
 DEFHeaderT NoGameHeader() {
   DEFHeaderT h;
   h.ProgramName = "GAME.EXE";

@@ -278,18 +278,9 @@ TEST_F(StatementRecordsTest, AStoreFilledAnewKeepsNoRecords) {
     t.s("#(1)~0").end().s("#(2)~0").end().kw(kw::WHILE).s("#(1)<40").end();
     t.s("#(2)~#(2)+").s(step).end();
     t.s("#(1)~#(1)+1").end().kw(kw::ENDWHILE);
-    std::string file(kProgramOffset, '\0');
-    Byte header[kHeaderSize];
     DEFHeaderT h;
     h.Flags = kFlagNoGame;
-    EncodeDefHeader(h, header);
-    file.replace(kHeaderOffset, kHeaderSize, reinterpret_cast<const char*>(header), kHeaderSize);
-    std::vector<Byte> store(1, 0);
-    store.insert(store.end(), t.bytes().begin(), t.bytes().end());
-    store.push_back(tok::EndOfProgram);
-    for (std::size_t j = 0; j < store.size(); ++j)
-      file.push_back(static_cast<char>(store[j] ^ (j & 255)));
-    return file;
+    return MakeDef(h, t);
   };
   drive.write("DEF/ONE.DEF", def("1"));
   drive.write("DEF/TWO.DEF", def("7"));
