@@ -187,7 +187,9 @@ inline Longint Sub(Longint a, Longint b) {
 inline Longint Mul(Longint a, Longint b) {
   return static_cast<Longint>(static_cast<std::uint32_t>(a) * static_cast<std::uint32_t>(b));
 }
-inline Longint Neg(Longint a) { return static_cast<Longint>(0u - static_cast<std::uint32_t>(a)); }
+inline Longint Neg(Longint a) {
+  return static_cast<Longint>(0u - static_cast<std::uint32_t>(a));
+}
 // Truncating division; by 0 gives 0; the smallest number by -1 wraps to itself.
 inline Longint Div(Longint a, Longint b) {
   if (b == 0) return 0;
@@ -202,12 +204,13 @@ inline Longint Mod(Longint a, Longint b) {
 }  // namespace wrap
 
 // Little-endian access to file records.
-inline Word GetLE16(const Byte* p) { return static_cast<Word>(p[0] | (p[1] << 8)); }
+inline Word GetLE16(const Byte* p) {
+  return static_cast<Word>(p[0] | (p[1] << 8));
+}
 inline Longint GetLE32(const Byte* p) {
-  return static_cast<Longint>(static_cast<std::uint32_t>(p[0]) |
-                              (static_cast<std::uint32_t>(p[1]) << 8) |
-                              (static_cast<std::uint32_t>(p[2]) << 16) |
-                              (static_cast<std::uint32_t>(p[3]) << 24));
+  return static_cast<Longint>(
+      static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+      (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24));
 }
 inline void PutLE16(Byte* p, Word v) {
   p[0] = static_cast<Byte>(v);

@@ -48,12 +48,14 @@ class Tokens {
 
 // A definition file: title, header, and the program (store position 1 on)
 // with an end-of-program byte, scrambled by position.
-inline std::string MakeDef(const vxrun::DEFHeaderT& h, const Tokens& program, std::size_t padTo = 0) {
+inline std::string MakeDef(const vxrun::DEFHeaderT& h, const Tokens& program,
+                           std::size_t padTo = 0) {
   std::string file(vxrun::kProgramOffset, '\0');
   file.replace(0, 9, "Test Game");
   Byte header[vxrun::kHeaderSize];
   vxrun::EncodeDefHeader(h, header);
-  file.replace(vxrun::kHeaderOffset, vxrun::kHeaderSize, reinterpret_cast<const char*>(header), vxrun::kHeaderSize);
+  file.replace(vxrun::kHeaderOffset, vxrun::kHeaderSize, reinterpret_cast<const char*>(header),
+               vxrun::kHeaderSize);
   std::vector<Byte> store(1, 0);
   store.insert(store.end(), program.bytes().begin(), program.bytes().end());
   store.push_back(vxrun::tok::EndOfProgram);
