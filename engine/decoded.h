@@ -57,7 +57,9 @@ void ForgetStatements();
 // Tests run programs with and without the statement records to compare
 // them; the records are on unless VX_NOCACHE=1 or this turned them off.
 void UseStatementRecords(bool on);
-// Labels and command numbers read by GetLabel (program.cpp).
+// Labels and command numbers read by GetLabel (program.cpp): the value
+// read at `pos`, when a read from there was kept.
+bool LabelReadAt(Word pos, Longint& value);
 void ForgetLabelsRead();
 
 // a ^ b: 1 for b = 0, a unchanged for b < 0, otherwise b factors of a;

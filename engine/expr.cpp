@@ -525,15 +525,6 @@ Byte PeekAt(Word pos) {
   return pos > MaxFileSize ? tok::EndOfProgram : (*PROG)[pos];
 }
 
-// Value of a text, answering at once for the texts that begin with none of
-// what a number may begin with (most texts a script handles).
-Longint TextValue(std::string_view s) {
-  if (s.empty()) return 0;
-  const char c = s[0];
-  if (c != ' ' && c != '+' && c != '-' && c != '$' && (c < '0' || c > '9')) return 0;
-  return vxconst::Value(s);
-}
-
 // The literal read before whose opening quote stands at PC, when the text
 // expression there is that literal alone; nullptr otherwise.
 const Literal* LoneLiteral() {
@@ -690,12 +681,6 @@ int GetP() {
           break;
         }
         case tok::Quote:
-          if (const Literal* l = TakeLoneLiteral())
-            PStr = l->text;
-          else
-            PStr = GetStr();
-          result = 1;
-          break;
         case tok::GlobalStr:
         case tok::LocalStr:
           PStr = GetStr();
@@ -710,7 +695,7 @@ int GetP() {
   }
   // A text argument is in PStr already.
   if (result == 1) {
-    PNum = TextValue(PStr.view());
+    PNum = vxconst::Value(PStr.view());
   } else if (result == 2) {
     PNum = n;
     PStr = vxconst::Stri(n);
@@ -746,7 +731,7 @@ int GetPV() {
 
 void ReturnStr(const String& S) {
   RStr = S;
-  RNum = TextValue(S.view());
+  RNum = vxconst::Value(S.view());
 }
 
 void ReturnNum(Longint N) {

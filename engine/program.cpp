@@ -141,6 +141,12 @@ Longint GetLabel() {
   return n;
 }
 
+bool decoded::LabelReadAt(Word pos, Longint& value) {
+  if (LabelsRead.empty() || pos >= MaxFileSize || LabelsRead[pos].end == 0) return false;
+  value = LabelsRead[pos].value;
+  return true;
+}
+
 void decoded::ForgetLabelsRead() {
   if (!LabelsRead.empty()) std::fill(LabelsRead.begin(), LabelsRead.end(), ReadLabel{});
 }

@@ -108,9 +108,6 @@ bool Readable(Word pos) {
 Byte Peek(Word pos) {
   return pos > MaxFileSize ? tok::EndOfProgram : (*PROG)[pos];
 }
-bool IsDigit(Byte b) {
-  return b >= '0' && b <= '9';
-}
 
 // Counts the rounds, from `pos` on, in which DoIt does nothing, and moves
 // `pos` past them.
@@ -169,20 +166,12 @@ Word SkipIf(Word pos) {
   return pos;
 }
 
-// The position GetLabel followed by LabelPos gives when the reader stands
-// at `pos`; false when reading the label would stop the run.
+// The position GOTO's label read at `pos` leads to, taken from the label
+// that reading it kept; false when that read stopped the run.
 bool GotoTarget(Word pos, Word& target) {
-  while (!IsDigit(Peek(pos))) {
-    if (!Readable(pos)) return false;
-    ++pos;
-  }
-  long long v = 0;
-  while (IsDigit(Peek(pos))) {
-    if (pos >= MaxFileSize) return false;
-    v = v * 10 + ((*PROG)[pos++] - '0');
-    if (v > 0x7FFFFFFFLL) v = 0x80000000LL;
-  }
-  target = LabelPos(v > 0x7FFFFFFFLL ? 0 : static_cast<Longint>(v));
+  Longint label = 0;
+  if (!LabelReadAt(pos, label)) return false;
+  target = LabelPos(label);
   return true;
 }
 
