@@ -62,14 +62,15 @@ bool ExistsOnPath(const String& path) {
   return vxconst::EXIST(path.view());
 }
 
-// DIROK for a directory of the tree search, which the walk holds open. A
-// directory it finds is tested once more through its whole path, so that a
-// tree changed during the search never leaves a directory in LastDir that
-// the ordinary test would not accept.
-bool DirOkInWalk(String& P, platform::dos::WalkDir& dir) {
+// DIROK, for a directory of the tree search also through the walk that
+// holds it open: a directory the walk finds is tested once more through its
+// whole path, so that a tree changed during the search never leaves a
+// directory in LastDir that the ordinary test would not accept.
+bool DirOk(String& P, platform::dos::WalkDir* dir) {
   AddBackslash(P);
   if (WriteDirToScreen) WriteDir(P);
-  if (!HoldsGame(P, [&](const String& path) { return dir.Exists(path.view()); })) return false;
+  if (dir && !HoldsGame(P, [&](const String& path) { return dir->Exists(path.view()); }))
+    return false;
   if (!HoldsGame(P, ExistsOnPath)) return false;
   DEFHeader.LastDir = P;
   return true;
@@ -99,7 +100,7 @@ void ScanIn(const String& P, platform::dos::WalkDir& dir) {
     if (!fits(dirs[i])) continue;
     String sub = P + dirs[i];
     subDirs[i].Open(dir, dirs[i].view());
-    found = DirOkInWalk(sub, subDirs[i]);
+    found = DirOk(sub, &subDirs[i]);
     subDirs[i].Idle();
     PollForEscape();
   }
@@ -118,11 +119,7 @@ void ScanIn(const String& P, platform::dos::WalkDir& dir) {
 }  // namespace
 
 Boolean DIROK(String& P) {
-  AddBackslash(P);
-  if (WriteDirToScreen) WriteDir(P);
-  if (!HoldsGame(P, ExistsOnPath)) return false;
-  DEFHeader.LastDir = P;
-  return true;
+  return DirOk(P, nullptr);
 }
 
 Boolean TryDrives(String& S) {

@@ -3,7 +3,9 @@
 // name up in a large directory would otherwise read and alias the whole
 // directory on every path walk.
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstddef>
 #include <cstring>
@@ -57,20 +59,6 @@ bool IsDotOrDotDot(const char* n) {
   return n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0));
 }
 
-bool ReadFromHost(const std::string& hostDir, DirNames& out) {
-  DIR* d = opendir(hostDir.c_str());
-  if (!d) return false;
-  while (const dirent* e = readdir(d)) {
-    if (IsDotOrDotDot(e->d_name)) continue;
-    out.host.emplace_back(e->d_name);
-    out.type.push_back(e->d_type);
-  }
-  closedir(d);
-  // Aliases count over every host entry, shown or not, as DOSBox counts them.
-  out.dos = ShortNames(out.host);
-  return true;
-}
-
 }  // namespace
 
 bool CachesOn() {
@@ -100,9 +88,22 @@ bool ReadNamesAt(int fd, DirNames& out) {
       out.type.push_back(type);
     }
   }
+  // Aliases count over every host entry, shown or not, as DOSBox counts them.
   out.dos = ShortNames(out.host);
   return true;
 }
+
+namespace {
+
+bool ReadFromHost(const std::string& hostDir, DirNames& out) {
+  const int fd = open(hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = ReadNamesAt(fd, out);
+  close(fd);
+  return ok;
+}
+
+}  // namespace
 
 timespec ListingClock() {
   timespec now{};

@@ -50,14 +50,18 @@ bool SameTime(const timespec& a, const timespec& b) {
   return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
-// The part of `path` after `dir` when it names an entry of `dir` directly:
-// one component that the path calls would not take as a drive, a further
-// directory or the directory itself.
+// A name that the path calls take as one entry of a directory: not a
+// drive, a further directory, the directory itself or its parent.
+bool OneEntry(std::string_view name) {
+  return name.find_first_of(std::string_view("\\/:\0", 4)) == std::string_view::npos &&
+         name != "." && name != "..";
+}
+
+// The part of `path` after `dir` when it names an entry of `dir` directly.
 bool EntryOf(std::string_view dir, std::string_view path, std::string_view& rest) {
   if (path.size() < dir.size() || path.compare(0, dir.size(), dir) != 0) return false;
   rest = path.substr(dir.size());
-  if (rest.find_first_of(std::string_view("\\/:\0", 4)) != std::string_view::npos) return false;
-  return rest != "." && rest != "..";
+  return OneEntry(rest);
 }
 
 }  // namespace
@@ -151,9 +155,8 @@ void WalkDir::Open(WalkDir& parent, std::string_view name) {
   std::string path = parent.path_ + std::string(name) + "\\";
   // Names the path calls would split, refuse or take as wildcards are left
   // to them.
-  if (!parent.held_ || name.empty() || detail::HasWildcards(name) ||
-      name.find_first_of(std::string_view("\\/:\0", 4)) != std::string_view::npos || name == "." ||
-      name == ".." || !parent.Fresh()) {
+  if (!parent.held_ || name.empty() || detail::HasWildcards(name) || !OneEntry(name) ||
+      !parent.Fresh()) {
     Close();
     path_ = std::move(path);
     return;
