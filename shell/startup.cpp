@@ -194,10 +194,7 @@ int Main(const std::vector<std::string>& args) {
     console::WriteLn(gerror.view());
     // The kit's own reason (no display, no SDL2 library) follows the line:
     // the number alone does not tell the user what to do.
-    if (!kit::GraphicsOpen() && gerror.view().starts_with("ERROR: InitGraphics (") &&
-        !kit::InitGraphicsError().empty()) {
-      console::WriteLn(kit::InitGraphicsError());
-    }
+    if (!kit::InitGraphicsError().empty()) console::WriteLn(kit::InitGraphicsError());
     console::Flush();
     return 0;
   }
