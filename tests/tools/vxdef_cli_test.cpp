@@ -77,4 +77,42 @@ TEST_F(VxdefCli, UsageMissingFilesAndRun) {
   EXPECT_EQ(Vxdef("run"), 2);  // run takes one definition
 }
 
+// Inputs that are not source or definition files end vxdef with one clear
+// message and exit code 1, never with an exception, a hang or all memory.
+TEST_F(VxdefCli, HostileInputsGetAClearMessage) {
+  fs::create_directory(dir_ + "/folder");
+  struct Case {
+    const char* args;
+    const char* message;
+  } const cases[] = {
+      {"build folder", "vxdef: cannot read folder: is a directory\n"},
+      {"dump folder", "vxdef: cannot read folder: is a directory\n"},
+      {"text folder -o X.ABT", "vxdef: cannot read folder: is a directory\n"},
+      {"untext folder", "vxdef: cannot read folder: is a directory\n"},
+      {"dump /dev/zero", "vxdef: cannot read /dev/zero: not a regular file\n"},
+      {"untext /dev/zero", "vxdef: cannot read /dev/zero: not a regular file\n"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Vxdef(c.args), 1) << c.args;
+    EXPECT_EQ(err, c.message) << c.args;
+  }
+  Write("inc.vxs", "TITLE \"I\"\nINCLUDE \"/dev/zero\"\nINCLUDE \"folder\"\n");
+  EXPECT_EQ(Vxdef("build inc.vxs"), 1);
+  EXPECT_EQ(err,
+            "inc.vxs:2:9: error: cannot read '/dev/zero': not a regular file\n"
+            "inc.vxs:3:9: error: cannot read 'folder': is a directory\n");
+  // A file larger than any source is refused before it is read.
+  { std::ofstream(dir_ + "/huge.vxs").seekp((17 << 20) - 1) << 'x'; }
+  EXPECT_EQ(Vxdef("build huge.vxs"), 1);
+  EXPECT_EQ(err, "vxdef: cannot read huge.vxs: larger than 16 MB\n");
+}
+
+// A help file's bytes reach the terminal only as printable text.
+TEST_F(VxdefCli, UntextEscapesControlBytes) {
+  Write("h.txt", std::string("ring\abell \x1b]0;title\x07 and\x7f\ttab\n"));
+  ASSERT_EQ(Vxdef("text h.txt -o H.HLP"), 0) << err;
+  ASSERT_EQ(Vxdef("untext H.HLP"), 0) << err;
+  EXPECT_EQ(out, "ring{7}bell {27}]0;title{7} and{127}\ttab\n");
+}
+
 }  // namespace

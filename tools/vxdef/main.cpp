@@ -14,6 +14,7 @@
 #include "tools/vxdef/disasm.h"
 #include "tools/vxdef/hostfiles.h"
 #include "tools/vxdef/run.h"
+#include "tools/vxdef/safeprint.h"
 
 namespace {
 
@@ -50,11 +51,8 @@ int Build(const std::vector<std::string>& args) {
   if (src.empty()) return Usage();
   if (out.empty()) out = DefaultOutput(src);
   std::string text;
-  if (!vxdef::ReadHostFile(src, text)) {
-    std::fprintf(stderr, "vxdef: cannot read %s\n", src.c_str());
-    return 1;
-  }
-  const vxdef::Compiled c = vxdef::Compile(src, text, vxdef::ReadHostFile);
+  if (!vxdef::ReadInputFile(src, text)) return 1;
+  const vxdef::Compiled c = vxdef::Compile(src, text, vxdef::ReadHostSource);
   std::fputs(c.diag.Format().c_str(), stderr);
   if (c.diag.HasErrors()) return 1;
   if (!vxdef::WriteHostFile(out, vxdef::DefFileBytes(c))) {
@@ -67,10 +65,7 @@ int Build(const std::vector<std::string>& args) {
 int Dump(const std::vector<std::string>& args) {
   if (args.size() != 1) return Usage();
   std::string bytes;
-  if (!vxdef::ReadHostFile(args[0], bytes)) {
-    std::fprintf(stderr, "vxdef: cannot read %s\n", args[0].c_str());
-    return 1;
-  }
+  if (!vxdef::ReadInputFile(args[0], bytes)) return 1;
   const vxdef::Listing l = vxdef::Disassemble(std::vector<Byte>(bytes.begin(), bytes.end()));
   std::fputs(l.text.c_str(), stdout);
   return 0;
@@ -79,10 +74,7 @@ int Dump(const std::vector<std::string>& args) {
 int Text(const std::vector<std::string>& args) {
   if (args.size() != 3 || args[1] != "-o") return Usage();
   std::string text;
-  if (!vxdef::ReadHostFile(args[0], text)) {
-    std::fprintf(stderr, "vxdef: cannot read %s\n", args[0].c_str());
-    return 1;
-  }
+  if (!vxdef::ReadInputFile(args[0], text)) return 1;
   const vxdef::DialogText d = vxdef::EncodeDialogText(text);
   for (const std::string& w : d.warnings)
     std::fprintf(stderr, "%s:%s\n", args[0].c_str(), w.c_str());
@@ -96,11 +88,8 @@ int Text(const std::vector<std::string>& args) {
 int Untext(const std::vector<std::string>& args) {
   if (args.size() != 1) return Usage();
   std::string bytes;
-  if (!vxdef::ReadHostFile(args[0], bytes)) {
-    std::fprintf(stderr, "vxdef: cannot read %s\n", args[0].c_str());
-    return 1;
-  }
-  std::fputs(vxdef::DecodeDialogText(bytes).c_str(), stdout);
+  if (!vxdef::ReadInputFile(args[0], bytes)) return 1;
+  std::fputs(vxdef::EscapeControls(vxdef::DecodeDialogText(bytes)).c_str(), stdout);
   return 0;
 }
 

@@ -410,10 +410,22 @@ class Parser {
     s.kind = Stmt::Call;
     s.name = w;
     Next();
+    bool listed = false;
     if (IsSym("(")) {
-      s.parens = true;
+      // KEYWORD(a, b) when the parentheses take the whole line; otherwise
+      // they only group the first argument, as in BAR (i % 32) * 20, 0, 9, 9.
+      const std::size_t at = i_;
+      const std::size_t said = diag_.List().size();
       s.args = ArgList();
-    } else {
+      if (AtLineEnd()) {
+        s.parens = listed = true;
+      } else {
+        i_ = at;
+        diag_.Truncate(said);
+        s.args.clear();
+      }
+    }
+    if (!listed) {
       while (!AtLineEnd()) {
         s.args.push_back(Expression());
         if (IsSym(",")) {
@@ -627,7 +639,8 @@ class Parser {
     included_.insert(path);
     std::string text;
     if (!reader_ || !reader_(path, text)) {
-      diag_.Error(at, "cannot read '" + name + "'");
+      // A reader may leave the reason in the text.
+      diag_.Error(at, "cannot read '" + name + "'" + (text.empty() ? "" : ": " + text));
       return;
     }
     std::vector<Token> more = Lex(path, text, diag_);
