@@ -30,6 +30,9 @@ class Diagnostics {
     if (n < list_.size()) list_.resize(n);
   }
   const std::vector<Diagnostic>& List() const { return list_; }
+  // Puts the messages in source order: by line and column within a file,
+  // files in the order their first message came.
+  void SortByPosition();
   // One line per message: FILE:LINE:COL: error: text (or warning: text).
   std::string Format() const;
 
