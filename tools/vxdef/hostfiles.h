@@ -13,6 +13,8 @@ namespace vxdef {
 // Sources, definitions and texts are small; a larger file is refused rather
 // than read until memory runs out (a device such as /dev/zero never ends).
 constexpr std::size_t kMaxInputBytes = 16u << 20;
+// Save files that scan compares may be larger.
+constexpr std::size_t kMaxSaveBytes = 512u << 20;
 
 // Reads a regular file of at most `limit` bytes. On failure `why` (when
 // given) says what was wrong: missing, a directory, not a regular file, too
