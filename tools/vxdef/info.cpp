@@ -112,13 +112,19 @@ std::string DefinitionInfo(const std::vector<Byte>& file) {
       std::string name;
       const std::string where =
           std::string(vxrun::CommandName(u.number)) + " at " + std::to_string(u.pos);
-      if (LiteralText(u.args[static_cast<std::size_t>(f.argument)], name))
+      // These take their names as given, not in the game's directory.
+      const bool asGiven = u.number == cmd::DELTREE || u.number == cmd::COPYFILES ||
+                           u.number == cmd::LOADPCX || u.number == cmd::EXEC ||
+                           u.number == cmd::SETGAMEPATH;
+      if (LiteralText(u.args[static_cast<std::size_t>(f.argument)], name) && asGiven)
+        names[name].push_back(where + " (as given)");
+      else if (LiteralText(u.args[static_cast<std::size_t>(f.argument)], name))
         names[name].push_back(where);
       else
         computed.push_back(where + ": " + u.args[static_cast<std::size_t>(f.argument)]);
     }
   }
-  out += "\nFile names it gives commands (relative to the game's directory):\n";
+  out += "\nFile names it gives commands (in the game's directory unless \"as given\"):\n";
   if (names.empty() && computed.empty()) out += "  none\n";
   for (const auto& [name, uses] : names) {
     out += "  \"" + name + "\"  ";
