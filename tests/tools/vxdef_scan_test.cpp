@@ -194,8 +194,7 @@ TEST(VxdefScan, SnippetsCompileCleanly) {
       top = snippet.substr(0, split);
       page = snippet.substr(split);
     }
-    const std::string src =
-        "TITLE \"S\"\nSTRING Text16 AT 1\n" + top + "PAGE 1\n" + page + "ENDPAGE\n";
+    const std::string src = "TITLE \"S\"\n" + top + "PAGE 1\n" + page + "ENDPAGE\n";
     const auto compiled = vxdef_test::CompileText(src);
     EXPECT_EQ(compiled.diag.Format(), "") << src;
   }

@@ -134,6 +134,11 @@ TEST(VxdefWarnings, OneMessagePerFaultInLineOrder) {
   // A misspelt closing word closes its block.
   EXPECT_EQ(Messages("WHILE Gold < 3\n Gold = Gold + 1\nENDWHLIE\nGold = 0\n"),
             "main.vxs:6:1: error: unknown word 'ENDWHLIE'; did you mean 'ENDWHILE'?\n");
+  // So does a misspelt opening word, and its block closes as written.
+  EXPECT_EQ(Messages("WHLIE Gold < 3\n Gold = Gold + 1\nENDWHILE\n"),
+            "main.vxs:4:1: error: unknown word 'WHLIE'; did you mean 'WHILE'?\n");
+  EXPECT_EQ(Messages("NUMBR Coins AT 5\nCoins = 1\n"),
+            "main.vxs:4:1: error: unknown word 'NUMBR'; did you mean 'NUMBER'?\n");
   // ... unless it is a procedure's name.
   EXPECT_EQ(Messages("PROC ENDIT\nENDPROC\nIF Gold\n ENDIT\nENDIF\n"), "");
   // Parser and compiler messages come sorted by line, whichever found them.

@@ -443,6 +443,24 @@ class Parser {
       SkipLine();
       return;
     }
+    // A misspelt statement word (WHLIE x < 3) is read as the word meant, so
+    // that its block does not leave a stray closing word behind.
+    if (!(Peek().kind == Tok::Sym && (Peek().text == "=" || Peek().text == "[")) &&
+        CommandNumber(w) < 0 && !procNames_.count(w)) {
+      static const std::vector<std::string> kOpeners = {
+          "IF", "WHILE", "REPEAT", "PROC", "FUNC", "PAGE", "NUMBER", "STRING", "LOCAL", "CONST"};
+      const std::string hint = DidYouMean(tk.raw, kOpeners);
+      // All but REPEAT have more on their line.
+      const bool fits = hint.find("REPEAT") != std::string::npos || Peek().kind != Tok::Newline;
+      if (!hint.empty() && fits) {
+        diag_.Error(s.pos, "unknown word '" + tk.raw + "'" + hint);
+        std::string meant = hint.substr(hint.find('\'') + 1);
+        meant.resize(meant.find('\''));
+        t_[i_].text = meant;
+        Statement(out, depth);
+        return;
+      }
+    }
     // A named assignment or a call.
     if (Peek().kind == Tok::Sym && (Peek().text == "=" || Peek().text == "[")) {
       s.kind = Stmt::Assign;

@@ -276,8 +276,8 @@ std::string CandidateSnippet(const ScanCandidate& c, const std::string& file) {
   const std::string at = std::to_string(c.offset);
   const std::string f = "\"" + file + "\"";
   if (c.type < 0)
-    return "IF OPEN(" + f + ") THEN Text" + at + " = READSTR(" + at + ", " +
-           std::to_string(c.textLength) + ")\n";
+    return "STRING Text" + at + " AT 1  ; a free global text\n  ; on the page:\n  IF OPEN(" + f +
+           ") THEN Text" + at + " = READSTR(" + at + ", " + std::to_string(c.textLength) + ")\n";
   const std::string title = "  FIELD \"Value at " + at + "\"\n";
   if (!c.bigEndian)
     return title + "    NAME " + f + ", " + at + ", " + kTypeNames[c.type] + "\n  ENDFIELD\n";
