@@ -114,6 +114,9 @@ TEST(VxdefWarnings, RowsUnderThePageButtonsAndTextPastTheScreen) {
       {"PAGE 1\n FIELD \"Thirty-two characters don't fit.\"\n VAR Gold\n ENDFIELD\nENDPAGE\n",
        "5:8: warning: this text runs past the right edge of the screen (to x 649"},
       {"PAGE 1\n FIELD \"^*&&Styled codes take no room..\"\n VAR Gold\n ENDFIELD\nENDPAGE\n", ""},
+      {"SETTITLE(\"Forty-two characters still fit the banner.\")\n", ""},
+      {"SETTITLE(\"Short\", \"Forty-three characters are too many for it.\")\n",
+       "4:19: warning: this title line is 43 characters; the banner shows 42 at most"},
       {"PAGE 1\n BUTTON \"Go\", \"This text beside the button is too long\", P\nENDPAGE\n"
        "PROC P\nENDPROC\n",
        "5:15: warning: this text runs past the right edge"},

@@ -156,6 +156,13 @@ void CheckCommand(int command, const std::vector<Expr>& args, const SrcPos& pos,
         }
       }
       break;
+    case cmd::SETTITLE:
+      // The banner is drawn bold with 4 extra pixels a letter, centred.
+      for (const Expr& a : args)
+        if (a.kind == Expr::Text && a.text.size() * 15 > kScreenWidth)
+          diag.Warning(a.pos, "this title line is " + std::to_string(a.text.size()) +
+                                  " characters; the banner shows 42 at most across the screen");
+      break;
     case cmd::MOTOROLA:
     case cmd::INTEL: {
       const Expr* a = Arg(args, 0);
