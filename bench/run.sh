@@ -104,9 +104,11 @@ for i, v in enumerate([1200, 1350, 1340, 20000]):
     open("%s/SAVE%d.DAT" % (sys.argv[1], i + 1), "wb").write(snap)
 EOS
 s=$work/scan
+# cmp's output goes to files: GNU cmp stops at the first difference when
+# its output is /dev/null.
 cat >"$work/cmp.sh" <<EOS
-cmp -l "$s/SAVE1.DAT" "$s/SAVE2.DAT" >/dev/null; cmp -l "$s/SAVE2.DAT" "$s/SAVE3.DAT" >/dev/null
-cmp -l "$s/SAVE3.DAT" "$s/SAVE4.DAT" >/dev/null; true
+cmp -l "$s/SAVE1.DAT" "$s/SAVE2.DAT" >"$s/c1"; cmp -l "$s/SAVE2.DAT" "$s/SAVE3.DAT" >"$s/c2"
+cmp -l "$s/SAVE3.DAT" "$s/SAVE4.DAT" >"$s/c3"; true
 EOS
 line scan-4x4MB-saves \
   "$(median "$build/vxdef scan $s/SAVE1.DAT 1200 $s/SAVE2.DAT 1350 $s/SAVE3.DAT 1340 $s/SAVE4.DAT 20000")" \
