@@ -17,10 +17,10 @@ namespace cmd = vxrun::cmd;
 
 // Commands that change or remove files, run programs or change what the
 // menu will start.
-const std::set<int> kChanging = {
-    cmd::WRITENUM,      cmd::WRITESTR,    cmd::CREATEFILE, cmd::ERASE,     cmd::RENAME,
-    cmd::DELTREE,       cmd::COPYFILES,   cmd::MKDIR,      cmd::RMDIR,     cmd::EXEC,
-    cmd::SETPARAMETERS, cmd::SETGAMEPATH, cmd::SAVETEXT,   cmd::PUTNUMBYTE};
+const std::set<int> kChanging = {cmd::WRITENUM, cmd::WRITESTR, cmd::CREATEFILE,    cmd::ERASE,
+                                 cmd::RENAME,   cmd::DELTREE,  cmd::COPYFILES,     cmd::MKDIR,
+                                 cmd::RMDIR,    cmd::EXEC,     cmd::SETPARAMETERS, cmd::SETGAMEPATH,
+                                 cmd::SAVETEXT};
 
 std::string Pos(int pos) {
   char buf[16];
