@@ -153,7 +153,8 @@ TEST_F(VxdefCli, InfoListsWhatADefinitionTouches) {
   Write("info.vxs",
         "TITLE \"Info\"\nPROGRAM \"GAME.EXE\"\nUNIQUE \"A.DAT;B.DAT\"\n"
         "STRING Path AT 1\nNUMBER Kind AT 2\n"
-        "PROC Wipe\n  ERASE \"OLD.SAV\"\n  EXEC \"SETUP.EXE\", \"/Q\"\nENDPROC\n"
+        "PROC Wipe\n  ERASE \"OLD.SAV\"\n  EXEC \"SETUP.EXE\", \"/Q\"\n"
+        "  Kind = EXIST(\"{x}\" + CHR(27)) + EXIST(\"{ab}.DAT\")\nENDPROC\n"
         "Path = \"SAVE\" + \"1.DAT\"\n"
         "IF OPEN(Path) THEN WRITENUM(16, T_WORD, 5)\n"
         "PAGE 1\n"
@@ -173,6 +174,7 @@ TEST_F(VxdefCli, InfoListsWhatADefinitionTouches) {
            "  ERASE(\"OLD.SAV\")\n",
            "  EXEC(\"SETUP.EXE\", \"/Q\")\n",
            "  WRITENUM(16, 4, 5)\n",
+           "  \"{ab}.DAT\"  EXIST at ",
            "page 1  FIELD \"Gold\"  file \"SAVE1.DAT\"  offset 16  T_WORD\n",
            "page 1  LIST \"Kind\"  variable #(2)\n",
        })

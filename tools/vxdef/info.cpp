@@ -59,9 +59,13 @@ bool LiteralText(const std::string& listed, std::string& text) {
     }
     if (c == '{') {
       const auto close = listed.find('}', i);
-      if (close != std::string::npos && close + 1 < listed.size() && close > i + 1 &&
-          close - i <= 4) {
-        text += static_cast<char>(std::stoi(listed.substr(i + 1, close - i - 1)));
+      const std::string code =
+          close == std::string::npos ? "" : listed.substr(i + 1, close - i - 1);
+      // Only the listing's own {CODE} of a control character, not braces
+      // that the text holds.
+      if (!code.empty() && code.size() <= 3 &&
+          code.find_first_not_of("0123456789") == std::string::npos) {
+        text += static_cast<char>(std::stoi(code));
         i = close;
         continue;
       }
