@@ -25,6 +25,10 @@ class Diagnostics {
   void Error(const SrcPos& p, std::string text) { list_.push_back({p, true, std::move(text)}); }
   void Warning(const SrcPos& p, std::string text) { list_.push_back({p, false, std::move(text)}); }
   bool HasErrors() const;
+  // Adds to the text of message i.
+  void Append(std::size_t i, const std::string& more) {
+    if (i < list_.size()) list_[i].text += more;
+  }
   // Forgets the messages after the first n (a parse that is tried again).
   void Truncate(std::size_t n) {
     if (n < list_.size()) list_.resize(n);

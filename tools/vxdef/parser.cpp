@@ -46,7 +46,14 @@ class Parser {
     }
     Err("expected '" + sym + "'");
   }
-  void Err(const std::string& text) { diag_.Error(Cur().pos, text + Found()); }
+  // One syntax fault a line: what follows the first is its consequence.
+  void Err(const std::string& text) {
+    const SrcPos& p = Cur().pos;
+    if (p.line == errLine_ && p.file == errFile_) return;
+    errLine_ = p.line;
+    errFile_ = p.file;
+    diag_.Error(p, text + Found());
+  }
   std::string Found() const {
     switch (Cur().kind) {
       case Tok::Newline:
@@ -719,6 +726,8 @@ class Parser {
   std::set<std::string> included_;
   std::vector<const std::set<std::string>*> open_;  // closing words of the open blocks
   std::set<std::string> procNames_;
+  int errLine_ = 0;
+  std::string errFile_;
   int nesting_ = 0;
 };
 
