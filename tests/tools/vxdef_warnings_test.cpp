@@ -150,6 +150,8 @@ TEST(VxdefWarnings, OneMessagePerFaultInLineOrder) {
             "main.vxs:4:1: error: unknown variable 'Golf'; did you mean 'Gold'? (used 3 more "
             "times)\n"
             "main.vxs:7:13: error: expected a value at the end of the line\n");
+  // Bytes of the source reach the terminal only as printable text.
+  EXPECT_EQ(Messages("Gold = 1 \x1b[2J\n"), "main.vxs:4:10: error: unexpected character '{27}'\n");
   // Parser and compiler messages come sorted by line, whichever found them.
   EXPECT_EQ(Messages("Gold = NOPE\nGold = (1\nFIELD \"x\"\n NAME \"S.DAT\", 0, 9\nENDFIELD\n"),
             "main.vxs:4:8: error: unknown name 'NOPE'\n"

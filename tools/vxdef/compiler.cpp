@@ -459,7 +459,10 @@ class Compiler {
       ++it->second.more;
       return;
     }
-    diag_.Error(pos, what + " '" + raw + "'" + DidYouMean(raw, candidates));
+    // Suggestions for the first hundred words only: a source of nothing but
+    // unknown words must not take minutes.
+    diag_.Error(
+        pos, what + " '" + raw + "'" + (unknown_.size() <= 100 ? DidYouMean(raw, candidates) : ""));
   }
   void CountUnknownUses() {
     for (const auto& [name, u] : unknown_)

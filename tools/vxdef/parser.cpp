@@ -49,9 +49,7 @@ class Parser {
   // One syntax fault a line: what follows the first is its consequence.
   void Err(const std::string& text) {
     const SrcPos& p = Cur().pos;
-    if (p.line == errLine_ && p.file == errFile_) return;
-    errLine_ = p.line;
-    errFile_ = p.file;
+    if (diag_.ErrorOnLine(p)) return;
     diag_.Error(p, text + Found());
   }
   std::string Found() const {
@@ -726,8 +724,6 @@ class Parser {
   std::set<std::string> included_;
   std::vector<const std::set<std::string>*> open_;  // closing words of the open blocks
   std::set<std::string> procNames_;
-  int errLine_ = 0;
-  std::string errFile_;
   int nesting_ = 0;
 };
 
