@@ -9,7 +9,10 @@
 #include "engine/program.h"
 #include "engine/run.h"
 #include "engine/tokens.h"
+#include "common/errorlog.h"
 #include "platform/dos.h"
+#include "platform/dosbox.h"
+#include "platform/settings.h"
 #include "shell/shell.h"
 #include "shell/textfile.h"
 #include "toolkit/events.h"
@@ -33,6 +36,17 @@ std::string NoControlChars(std::string_view s) {
     if (static_cast<Byte>(c) >= 32) out += c;
   }
   return out;
+}
+
+// Tells the launcher that this start of the program wrote RUNPROG.BAT, and
+// which DOSBox settings go with it. The launcher hands each start a word of
+// its own (VX_RUNTOKEN) and runs the batch file only when the marker holds
+// it: a batch file that a definition wrote while it ran is never run.
+void MarkRunProg(const std::string& settingsFile) {
+  const std::string token = platform::Setting("VX_RUNTOKEN");
+  if (token.empty()) return;
+  const std::string text = NoControlChars(token) + "\r\n" + settingsFile + "\r\n";
+  if (dos::ReplaceFile("RUNPROG.VX", text.data(), text.size()) != dos::kOk) Fatal(101);
 }
 
 }  // namespace
@@ -93,7 +107,16 @@ void DoPlay() {
   std::string S = h.LastDir.str() + h.ProgramName.str();
   if (h.ProgramName.empty() || !IsFile(S)) S = h.LastDir.str() + h.ProgramNameC.str();
   if (h.Flags & kFlagWindows) S = "WIN " + S;
-  MakeRunProg(S + " " + h.Parameters.str());
+  if (MakeRunProg(S + " " + h.Parameters.str())) {
+    // The definition's own DOSBox settings go with the game; what a
+    // definition may not set is said in the error log.
+    std::string settings = platform::dosbox::SettingsFileOf(file);
+    if (!IsFile(settings)) settings.clear();
+    std::vector<std::string> refused;
+    platform::dosbox::GameSettings(settings, refused);
+    for (const std::string& r : refused) vxconst::ErrorLog("DOSBox setting left out: " + r);
+    MarkRunProg(settings);
+  }
   QUITVX = true;
 }
 
@@ -114,7 +137,10 @@ void RunUserProgram() {
   if (!ReadTextLines("EXTRA.DOC", lines)) return;
   for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
     if (lines[i].view() != d.Title.view()) continue;
-    if (MakeRunProg(lines[i + 1].view())) QUITVX = true;
+    if (MakeRunProg(lines[i + 1].view())) {
+      MarkRunProg("");
+      QUITVX = true;
+    }
     return;
   }
 }
@@ -128,7 +154,7 @@ void CheckSpecialKeys(const kit::mwEvent& E) {
   if (!IsFile(bat)) return;
   DefTitle d;
   SelectedDef(d);
-  MakeRunProg(VXDIR + "\\" + bat + " " + d.FileName.str());
+  if (MakeRunProg(VXDIR + "\\" + bat + " " + d.FileName.str())) MarkRunProg("");
   QUITVX = true;
 }
 

@@ -41,7 +41,7 @@ TEST_F(ExecTest, DosBatchFileRunsInDosboxAndTheScreenComesBack) {
 
 TEST_F(ExecTest, ConfigurationMountsEveryDriveAndStartsInTheCurrentDirectory) {
   std::string error;
-  const std::string conf = platform::dosbox::AutoexecConfig("C:\\GAME.EXE -x", error);
+  const std::string conf = platform::dosbox::AutoexecConfig("C:\\GAME.EXE -x", "", "", error);
   EXPECT_NE(conf.find("mount C \"" + dir_.path().string() + "\""), std::string::npos) << conf;
   EXPECT_NE(conf.find("call C:\\GAME.EXE -x\nexit\n"), std::string::npos) << conf;
 }
