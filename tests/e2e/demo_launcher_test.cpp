@@ -1,5 +1,6 @@
 // The launcher vx on the demo drive, with a stand-in for DOSBox that keeps
-// the configuration and the batch file it was given: PLAY hands
+// the configuration and the batch file it was given (and tells that the
+// batch file started, as the real autoexec does): PLAY hands
 // RUNPROG.BAT to DOSBox and Vorlix starts again with the next event
 // script; no DOSBox, a clear message; a definition newer than the cached
 // list makes the cache go.
@@ -26,7 +27,9 @@ class DemoLauncherTest : public DemoDriveTest {
                   "\n"
                   "echo start >>\"$d/dosbox-starts\"\n"
                   "while [ $# -gt 0 ]; do\n"
-                  "  if [ \"$1\" = -conf ]; then cat \"$2\" >>\"$d/dosbox.conf\"; shift; fi\n"
+                  "  if [ \"$1\" = -conf ]; then cat \"$2\" >>\"$d/dosbox.conf\";\n"
+                  // What the autoexec leaves when it reaches the batch file.
+                  "    echo started >\"$(dirname \"$2\")/STARTED\"; shift; fi\n"
                   "  shift\n"
                   "done\n"
                   "cp " +
