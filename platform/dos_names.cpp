@@ -177,8 +177,8 @@ bool IsNullDevice(std::string_view name) {
 
 bool IsDeviceName(std::string_view name) {
   const std::string_view base = name.substr(0, name.find('.'));
-  for (const char* d :
-       {"CON", "AUX", "PRN", "NUL", "COM1", "COM2", "COM3", "COM4", "LPT1", "LPT2", "LPT3", "CLOCK$"})
+  for (const char* d : {"CON", "AUX", "PRN", "NUL", "COM1", "COM2", "COM3", "COM4", "LPT1", "LPT2",
+                        "LPT3", "CLOCK$"})
     if (EqualNoCase(base, d)) return true;
   return false;
 }

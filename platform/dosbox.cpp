@@ -163,9 +163,9 @@ std::string GameSettings(std::string_view dosPath, std::vector<std::string>& ref
   if (dosPath.empty() || dos::ReadFile(dosPath, data) != dos::kOk) return "";
   const std::string where(dosPath);
   std::string out;
-  std::string section;             // the section the lines below belong to
+  std::string section;  // the section the lines below belong to
   const Allowed* allowed = nullptr;
-  bool sectionRefused = false;     // said once for a whole section
+  bool sectionRefused = false;  // said once for a whole section
   bool sectionWritten = false;
   std::size_t lineNo = 0;
   std::size_t start = 0;
@@ -221,7 +221,9 @@ std::string AutoexecConfig(std::string_view commandLine, std::string_view settin
   conf += "[autoexec]\n";
   // A path between double quotes cannot hold one, nor a line break: it
   // would change the command.
-  auto quotable = [](const std::string& p) { return p.find_first_of("\"\r\n") == std::string::npos; };
+  auto quotable = [](const std::string& p) {
+    return p.find_first_of("\"\r\n") == std::string::npos;
+  };
   for (const dos::Drive& d : dos::Drives()) {
     if (d.letter == 'Z') {
       error = "Cannot mount Z: for DOSBox: it is DOSBox's own drive; map another letter";
@@ -253,10 +255,12 @@ std::string AutoexecConfig(std::string_view commandLine, std::string_view settin
   if (marker && quotable(markerHostDir)) {
     const std::string m(1, marker);
     conf += "mount -u " + m + " >NUL\n";
-    conf += "mount " + m + " \"" + markerHostDir + "\" >NUL\n";
+    // The shell opens a line's redirection before it looks at an IF, so the
+    // condition decides whether the marker's drive is there at all.
     const std::string program = CheckableProgram(line);
-    conf += (program.empty() ? "" : "if exist " + program + " ") + "echo started>" + m +
-            ":\\STARTED\n";
+    conf += (program.empty() ? "" : "if exist " + program + " ") + "mount " + m + " \"" +
+            markerHostDir + "\" >NUL\n";
+    conf += "echo started>" + m + ":\\STARTED\n";
     conf += "mount -u " + m + " >NUL\n";
   }
   // From here on nothing can change the drives or write DOSBox's
@@ -302,8 +306,10 @@ bool Run(std::string_view commandLine, std::string_view settings, std::string& e
     while (written && off < conf.size()) {
       const ssize_t n = ::write(fd, conf.data() + off, conf.size() - off);
       if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) written = false;
-      else off += static_cast<std::size_t>(n);
+      if (n <= 0)
+        written = false;
+      else
+        off += static_cast<std::size_t>(n);
     }
     if (fd >= 0 && ::close(fd) != 0) written = false;
     if (!written) {

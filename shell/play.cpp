@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "common/errorlog.h"
 #include "common/files.h"
 #include "common/text.h"
 #include "engine/program.h"
 #include "engine/run.h"
 #include "engine/tokens.h"
-#include "common/errorlog.h"
 #include "platform/dos.h"
 #include "platform/dosbox.h"
 #include "platform/settings.h"

@@ -116,10 +116,11 @@ int main(int argc, char** argv) {
     std::string line = argv[first];
     for (int i = first + 1; i < argc; ++i) line += std::string(" ") + argv[i];
     if (!platform::dosbox::Available()) {
-      std::fprintf(stderr,
-                   "vxdos: DOSBox is needed to run DOS programs, and \"%s\" is not installed.\n"
-                   "       Install it (on Debian: apt-get install dosbox) or name it in VX_DOSBOX.\n",
-                   platform::dosbox::Command().c_str());
+      std::fprintf(
+          stderr,
+          "vxdos: DOSBox is needed to run DOS programs, and \"%s\" is not installed.\n"
+          "       Install it (on Debian: apt-get install dosbox) or name it in VX_DOSBOX.\n",
+          platform::dosbox::Command().c_str());
       return 1;
     }
     std::vector<std::string> refused;
