@@ -1,6 +1,7 @@
 #include "platform/dosbox.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -141,6 +142,42 @@ std::string CheckableProgram(std::string_view commandLine) {
     if (!ok) return "";
   }
   return std::string(word);
+}
+
+// Whether DOSBox's window goes to a display reached over the network (an X
+// display with a host part, as SSH forwards it): a run without a network
+// could not show it.
+bool NetworkDisplay() {
+  const char* d = std::getenv("DISPLAY");
+  if (!d || !*d || d[0] == ':' || d[0] == '/') return false;
+  return std::string_view(d).rfind("unix:", 0) != 0;
+}
+
+// What the child needs to leave the network behind, made before the fork:
+// after it only plain system calls are safe.
+struct Isolation {
+  std::string uidMap, gidMap;
+};
+
+void WriteProc(const char* path, const std::string& text) {
+  const int fd = ::open(path, O_WRONLY | O_CLOEXEC);
+  if (fd < 0) return;
+  if (::write(fd, text.data(), text.size()) < 0) {
+  }
+  ::close(fd);
+}
+
+// Gives the child a network of its own with nothing in it. Secure mode
+// leaves DOSBox's CONFIG able to switch its modem and IPX emulation on at
+// run time, and a DOS program could then reach any host or service over
+// them. Where the system allows no new namespace the run goes on as before.
+void LeaveTheNetwork(const Isolation& iso) {
+  if (::unshare(CLONE_NEWNET) == 0) return;
+  // Not privileged: a user namespace of its own, under the same user.
+  if (::unshare(CLONE_NEWUSER | CLONE_NEWNET) != 0) return;
+  WriteProc("/proc/self/setgroups", "deny");
+  WriteProc("/proc/self/uid_map", iso.uidMap);
+  WriteProc("/proc/self/gid_map", iso.gidMap);
 }
 
 }  // namespace
@@ -322,8 +359,12 @@ bool Run(std::string_view commandLine, std::string_view settings, std::string& e
   if (!user.empty()) args.insert(args.end(), {"-conf", user});
   args.insert(args.end(), {"-conf", confPath});
   const bool headless = kit::CurrentBackend() == kit::Backend::Headless;
+  const bool isolate = headless || !NetworkDisplay();
+  const Isolation iso{std::to_string(::geteuid()) + " " + std::to_string(::geteuid()) + " 1\n",
+                      std::to_string(::getegid()) + " " + std::to_string(::getegid()) + " 1\n"};
   const pid_t pid = ::fork();
   if (pid == 0) {
+    if (isolate) LeaveTheNetwork(iso);
     // Headless runs give DOSBox no window and no sound device either.
     if (headless) {
       ::setenv("SDL_VIDEODRIVER", "dummy", 1);

@@ -3,8 +3,13 @@
 // drive map is all it sees, whatever the program tries and whatever the
 // user's own DOSBox configuration does; a run whose program never started
 // is told apart from one that ran.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sched.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -183,6 +188,40 @@ TEST_F(DosBoxSandbox, NamesThatDifferOnlyInCaseOpenTheFileDosBoxOpens) {
   std::sort(reached.begin(), reached.end());
   EXPECT_EQ(reached, (std::vector<std::string>{"SAVE.DAT", "SUB/GAME.CFG", "SUB/game.cfg",
                                                "Save.Dat", "save.dat"}));
+}
+
+// Secure mode leaves DOSBox's CONFIG -set working, and with it DOSBox's
+// modem, which dials out over TCP: the program gets no network to dial.
+TEST_F(DosBoxSandbox, TheModemSwitchedOnInsideReachesNoHostService) {
+  // Whether this system gives a process a network of its own at all.
+  const pid_t probe = fork();
+  if (probe == 0)
+    _exit(unshare(CLONE_NEWNET) == 0 || unshare(CLONE_NEWUSER | CLONE_NEWNET) == 0 ? 0 : 1);
+  int status = 0;
+  waitpid(probe, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    GTEST_SKIP() << "this system gives no process a network namespace of its own";
+
+  const int server = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+  ASSERT_GE(server, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof addr;
+  ASSERT_EQ(bind(server, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  ASSERT_EQ(listen(server, 4), 0);
+  ASSERT_EQ(getsockname(server, reinterpret_cast<sockaddr*>(&addr), &len), 0);
+  const std::string dial =
+      "echo ATDT127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + ">COM1\r\n";
+  tree.file("drive/DIAL.BAT", "@echo off\r\nconfig -set \"serial serial1=modem\" >C:\\SET.TXT\r\n" +
+                                  dial + dial + "echo done>C:\\DONE.TXT\r\n");
+  ASSERT_TRUE(Run("DIAL.BAT")) << error;
+  ASSERT_TRUE(tree.exists("drive/DONE.TXT"));
+  // A connection made while DOSBox ran would wait here to be taken.
+  const int conn = accept(server, nullptr, nullptr);
+  EXPECT_LT(conn, 0) << "the program inside DOSBox reached a host service";
+  if (conn >= 0) close(conn);
+  close(server);
 }
 
 // Without DOSBox: the file DOSBox is given.
