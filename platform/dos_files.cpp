@@ -406,12 +406,13 @@ int Rename(std::string_view from, std::string_view to) {
   detail::ForgetDirectory(a.r.hostDir);
   detail::ForgetDirectory(b.r.hostDir);
   // Never replace what appeared meanwhile.
-  const char* from_ = a.entry->host.c_str();
-  if (::renameat2(da.fd, from_, db.fd, name.c_str(), RENAME_NOREPLACE) != 0) {
+  const char* oldName = a.entry->host.c_str();
+  if (::renameat2(da.fd, oldName, db.fd, name.c_str(), RENAME_NOREPLACE) != 0) {
     if (errno != EINVAL && errno != ENOSYS)
       return errno == EEXIST ? kFileExists : FromErrno(errno, kAccessDenied);
     if (::faccessat(db.fd, name.c_str(), F_OK, AT_SYMLINK_NOFOLLOW) == 0) return kFileExists;
-    if (::renameat(da.fd, from_, db.fd, name.c_str()) != 0) return FromErrno(errno, kAccessDenied);
+    if (::renameat(da.fd, oldName, db.fd, name.c_str()) != 0)
+      return FromErrno(errno, kAccessDenied);
   }
   return kOk;
 }
