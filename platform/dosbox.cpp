@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "platform/dos.h"
@@ -120,11 +121,38 @@ bool PlainValue(std::string_view v) {
   return true;
 }
 
-// The letter for the start marker: one the map leaves free (not Z:, which
-// is DOSBox's own drive). 0 when there is none.
-char FreeLetter() {
+// The drive letters that the [autoexec] of the user's own configuration
+// mounts (MOUNT or IMGMOUNT with a letter), as far as its lines show them.
+std::string UserLetters(const std::string& userConfig) {
+  std::string letters;
+  if (userConfig.empty()) return letters;
+  std::ifstream in(userConfig);
+  std::string line;
+  bool autoexec = false;
+  while (std::getline(in, line)) {
+    std::string l = Lower(Trim(line));
+    if (!l.empty() && l[0] == '[') {
+      autoexec = l.rfind("[autoexec]", 0) == 0;
+      continue;
+    }
+    if (!autoexec) continue;
+    if (!l.empty() && l[0] == '@') l.erase(0, 1);
+    for (const char* cmd : {"mount ", "imgmount "}) {
+      if (l.rfind(cmd, 0) != 0) continue;
+      const std::string arg = Trim(l.substr(std::string_view(cmd).size()));
+      if (!arg.empty() && arg[0] >= 'a' && arg[0] <= 'z' &&
+          (arg.size() == 1 || arg[1] == ' ' || arg[1] == ':'))
+        letters += static_cast<char>(arg[0] - 'a' + 'A');
+    }
+  }
+  return letters;
+}
+
+// The letter for the start marker: one that neither the map nor the user's
+// own autoexec uses (and not Z:, DOSBox's own drive). 0 when there is none.
+char FreeLetter(const std::string& taken) {
   for (char l = 'Y'; l >= 'A'; --l)
-    if (!dos::FindDrive(l)) return l;
+    if (!dos::FindDrive(l) && taken.find(l) == std::string::npos) return l;
   return 0;
 }
 
@@ -288,7 +316,7 @@ std::string AutoexecConfig(std::string_view commandLine, std::string_view settin
   std::string line(commandLine);
   for (char& c : line)
     if (c == '\r' || c == '\n') c = ' ';
-  const char marker = markerHostDir.empty() ? 0 : FreeLetter();
+  const char marker = markerHostDir.empty() ? 0 : FreeLetter(UserLetters(UserConfig()));
   if (marker && quotable(markerHostDir)) {
     const std::string m(1, marker);
     conf += "mount -u " + m + " >NUL\n";
@@ -393,8 +421,10 @@ bool Run(std::string_view commandLine, std::string_view settings, std::string& e
     error = "DOSBox did not run";
     return false;
   }
-  // No marker letter (every letter mapped) leaves nothing to check.
-  const bool checked = conf.find(":\\STARTED\n") != std::string::npos;
+  // No letter left for the marker (every one mapped) leaves nothing to
+  // check. The marker's lines are all before secure mode.
+  const std::size_t markerMount = conf.find("\"" + dir + "\" >NUL\n");
+  const bool checked = markerMount < conf.find("z:\\config.com -securemode");
   struct stat st;
   if (checked && ::lstat((dir + "/STARTED").c_str(), &st) != 0) {
     std::string what(commandLine.substr(0, commandLine.find(' ')));

@@ -114,12 +114,16 @@ TEST_F(DosBoxSandbox, EveryWayOutOfTheDriveMapIsRefused) {
 
 TEST_F(DosBoxSandbox, TheUsersOwnConfigurationKeepsItsSettingsAndTheMapWins) {
   tree.dir("theirs");
+  tree.dir("their-y");
+  // Their C: gives way to the map; their Y: is theirs to keep.
   UserConfig("[dosbox]\nmemsize=4\n[autoexec]\nmount c \"" + tree.path("theirs") +
-             "\"\nc:\nset THEIRS=kept\n");
-  tree.file("drive/RUNPROG.BAT", "@echo off\r\necho %THEIRS%>C:\\RAN.TXT\r\nmem>C:\\MEM.TXT\r\n");
+             "\"\n@MOUNT Y \"" + tree.path("their-y") + "\"\nc:\nset THEIRS=kept\n");
+  tree.file("drive/RUNPROG.BAT",
+            "@echo off\r\necho %THEIRS%>C:\\RAN.TXT\r\nmem>C:\\MEM.TXT\r\necho y>Y:\\Y.TXT\r\n");
   ASSERT_TRUE(Run("RUNPROG.BAT")) << error;
   EXPECT_EQ(tree.read("drive/RAN.TXT"), "kept\r\n");
   EXPECT_TRUE(fs::is_empty(tree.path("theirs")));
+  EXPECT_EQ(tree.read("their-y/Y.TXT"), "y\r\n");
   const long kb = ExtendedKb(tree.read("drive/MEM.TXT"));
   EXPECT_GT(kb, 0);
   EXPECT_LT(kb, 4096) << "the user's memsize=4 was not kept";
