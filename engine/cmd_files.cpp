@@ -92,7 +92,10 @@ void DoWriteNum(int) {
   Longint position = a.Num();
   const Longint type = a.Num();
   const int width = VarDataSize(type);
-  while (!QuitDef && a.Read()) {
+  // After a failed write the list is still read to its end (GetP gives
+  // nothing more once the run stops), so the reader is left as after any
+  // list.
+  while (a.Read()) {
     WriteNum(MainFile, position, type, PNum);
     if (position >= 0) position = wrap::Add(position, width);
   }
@@ -105,8 +108,9 @@ void DoReadStr(int) {
   a.End();
   String s;
   if ((length > 0 || length == -1 || length == -2) && PositionMain("ReadStr", position)) {
-    // A text holds at most 255 characters, whatever the slot size says.
-    const Longint slot = std::min<Longint>(StringSize, 256);
+    // A text holds at most 255 characters, whatever the slot size says, and
+    // a slot below 1 byte holds not even its length.
+    const Longint slot = std::clamp<Longint>(StringSize, 1, 256);
     if (length == -2) {
       const auto b = ReadUpTo(slot - 1);
       const auto zero = std::find(b.begin(), b.end(), Byte{0});
@@ -152,7 +156,7 @@ void DoFileSearch(int) {
   const Longint start = a.Num();
   Longint end = a.Num();
   std::vector<Byte> pattern;
-  while (!QuitDef && a.Read()) {
+  while (a.Read()) {
     if (a.Kind() == 1) {
       for (char c : PStr.view()) pattern.push_back(static_cast<Byte>(c));
     } else {

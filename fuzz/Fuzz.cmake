@@ -1,10 +1,6 @@
 # The libFuzzer targets (VX_FUZZ, clang only) and the entry sources that the
 # replay test (tests/fuzz) builds in the normal test build.
 option(VX_FUZZ "Build the libFuzzer targets (needs clang++)" OFF)
-# Statements one fuzzed run may execute (-DVX_FUZZ_BUDGET=N to change).
-if(NOT DEFINED VX_FUZZ_BUDGET)
-  set(VX_FUZZ_BUDGET 10000)
-endif()
 
 set(VX_FUZZ_TARGETS definition pcx rl4 config events drivemap dospath vxdef dialogs shelldata)
 file(GLOB VX_FUZZ_ENTRY_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*.cpp)
@@ -19,7 +15,6 @@ if(VX_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
                       -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
-  add_compile_definitions(VX_FUZZ_BUDGET=${VX_FUZZ_BUDGET})
 endif()
 
 # Runs once the whole tree is configured, when the libraries, the tools and
