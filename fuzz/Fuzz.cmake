@@ -2,7 +2,8 @@
 # replay test (tests/fuzz) builds in the normal test build.
 option(VX_FUZZ "Build the libFuzzer targets (needs clang++)" OFF)
 
-set(VX_FUZZ_TARGETS definition pcx rl4 config events drivemap dospath vxdef dialogs shelldata)
+set(VX_FUZZ_TARGETS definition pcx rl4 config events drivemap dospath vxdef dialogs shelldata mutate
+                    differential)
 file(GLOB VX_FUZZ_ENTRY_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*.cpp)
 list(FILTER VX_FUZZ_ENTRY_SOURCES EXCLUDE REGEX "/target\\.cpp$")
 
@@ -23,6 +24,7 @@ function(vx_fuzz_finish)
   if(VX_FUZZ)
     add_library(vx_fuzz_entries STATIC ${VX_FUZZ_ENTRY_SOURCES})
     target_link_libraries(vx_fuzz_entries PUBLIC vorlix_core tool_vxdef)
+    target_compile_definitions(vx_fuzz_entries PRIVATE VX_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
     foreach(t IN LISTS VX_FUZZ_TARGETS)
       add_executable(fuzz_${t} ${CMAKE_SOURCE_DIR}/fuzz/target.cpp)
       target_compile_definitions(fuzz_${t} PRIVATE VX_FUZZ_TARGET=${t})
