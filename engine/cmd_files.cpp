@@ -45,6 +45,16 @@ std::vector<Byte> ReadUpTo(Longint n) {
   return buf;
 }
 
+// A number has bytes 0..3 and a text 0..255 (0 its length). Any other byte
+// index is a fault of the definition, reported as a bit number outside
+// 0..31 is; the command then delivers what it would for a byte that is not
+// there.
+bool ValidByteIndex(Longint index, Longint last, std::string_view where) {
+  if (index >= 0 && index <= last) return true;
+  DefError(where, "Byte Index Out Of Range: " + vxconst::Stri(index));
+  return false;
+}
+
 String Text(const Byte* p, std::size_t n) {
   return String(std::string_view(reinterpret_cast<const char*>(p), std::min<std::size_t>(n, 255)));
 }
@@ -203,8 +213,7 @@ void DoGetNumByte(int) {
   const Longint n = a.Num();
   const Longint index = a.Num();
   a.End();
-  // A byte index outside 0..3 names no byte of the number: 0.
-  if (index < 0 || index > 3) {
+  if (!ValidByteIndex(index, 3, "GetNumByte")) {
     ReturnNum(0);
     return;
   }
@@ -218,7 +227,7 @@ void DoPutNumByte(int) {
   const Longint byte = a.Num();
   a.End();
   // An index outside 0..3 leaves n unchanged; the byte is taken modulo 256.
-  if (index < 0 || index > 3) {
+  if (!ValidByteIndex(index, 3, "PutNumByte")) {
     ReturnNum(n);
     return;
   }
@@ -234,7 +243,7 @@ void DoGetStrByte(int) {
   const Longint index = a.Num();
   a.End();
   // Positions past the text's length read 0; 0 is the length itself.
-  if (index < 0 || index > 255) {
+  if (!ValidByteIndex(index, 255, "GetStrByte")) {
     ReturnNum(0);
     return;
   }
@@ -247,10 +256,11 @@ void DoPutStrByte(int) {
   const Longint index = a.Num();
   const Longint byte = a.Num();
   a.End();
-  if (index == 0) {
-    text.setLength(static_cast<Byte>(byte));
-  } else if (index > 0 && index <= 255) {
-    text.set(static_cast<int>(index), static_cast<char>(static_cast<Byte>(byte)));
+  if (ValidByteIndex(index, 255, "PutStrByte")) {
+    if (index == 0)
+      text.setLength(static_cast<Byte>(byte));
+    else
+      text.set(static_cast<int>(index), static_cast<char>(static_cast<Byte>(byte)));
   }
   ReturnStr(text);
 }
