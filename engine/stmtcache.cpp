@@ -388,7 +388,9 @@ bool RunStatements(int& countdown, bool checked) {
         break;
       }
       case kEndWhile:
-        if (stack.StackP == 0) goto done;
+        // An empty stack, or one counted past its slots by an overflow, is
+        // the slow reader's to report.
+        if (stack.StackP == 0 || stack.StackP > StackSize) goto done;
         pc = static_cast<Word>((*stack.StackH)[--stack.StackP]);
         break;
       case kIf:
@@ -406,7 +408,7 @@ bool RunStatements(int& countdown, bool checked) {
         pc = r.next;
         break;
       case kUntil: {
-        if (stack.StackP == 0) goto done;
+        if (stack.StackP == 0 || stack.StackP > StackSize) goto done;
         const bool holds = Eval(r.y) != 0;
         const Longint back = (*stack.StackH)[--stack.StackP];
         if (holds) {
