@@ -6,6 +6,7 @@
 
 #include "common/files.h"
 #include "common/text.h"
+#include "engine/errors.h"
 #include "engine/program.h"
 #include "engine/run.h"
 #include "engine/tokens.h"
@@ -56,6 +57,13 @@ bool MakeRunProg(std::string_view PathIn) {
   std::string dir, name;
   vxconst::SplitFileName(Path, dir, name);
   if (Path.empty() || !IsFile(Path)) return false;
+  // A program found relative to the current directory (a game in the root
+  // of Vorlix's drive has an empty LastDir) gets its drive and directory:
+  // the batch file's lines name both.
+  if (std::string full; dos::FullPath(Path, full)) {
+    Path = full;
+    vxconst::SplitFileName(Path, dir, name);
+  }
   if (dir.size() > 3 && (dir.back() == '\\' || dir.back() == '/')) dir.pop_back();
   const std::string drive = VXDIR.empty() ? std::string("C") : VXDIR.substr(0, 1);
   std::string text;
@@ -66,7 +74,8 @@ bool MakeRunProg(std::string_view PathIn) {
   line((win ? "WIN  " : "CALL ") + name + " " + A);
   line(drive + ":");
   line("CD " + VXDIR);
-  if (dos::ReplaceFile("RUNPROG.BAT", text.data(), text.size()) != dos::kOk) Fatal(101);
+  if (dos::ReplaceFile("RUNPROG.BAT", text.data(), text.size()) != dos::kOk)
+    FatalFile(101, "RUNPROG.BAT");
   return true;
 }
 
@@ -92,8 +101,13 @@ void DoPlay() {
   const vxrun::DEFHeaderT& h = vxrun::DEFHeader;
   std::string S = h.LastDir.str() + h.ProgramName.str();
   if (h.ProgramName.empty() || !IsFile(S)) S = h.LastDir.str() + h.ProgramNameC.str();
+  const std::string program = S;
   if (h.Flags & kFlagWindows) S = "WIN " + S;
-  MakeRunProg(S + " " + h.Parameters.str());
+  // Without its start-up file there is nothing to start: the menu stays.
+  if (!MakeRunProg(S + " " + h.Parameters.str())) {
+    vxrun::Show("Cannot find " + program);
+    return;
+  }
   QUITVX = true;
 }
 

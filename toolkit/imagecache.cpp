@@ -1,8 +1,11 @@
 #include "toolkit/imagecache.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "common/errorlog.h"
@@ -145,13 +148,35 @@ void DisplayImage(Integer X, Integer Y, const void* Image) {
 
 namespace vxbutton {
 
+namespace {
+
+// The screen files this program wrote whole, by name in capitals. A screen
+// file it could not write (a read-only leftover, a full disk) may still hold
+// an older screen, which must never be shown in place of this one.
+std::set<std::string>& WrittenScreens() {
+  static std::set<std::string> names;
+  return names;
+}
+
+std::string ScreenKey(std::string_view fn) {
+  std::string k(pcxlab::PcxFileName(fn));
+  for (char& c : k) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return k;
+}
+
+}  // namespace
+
 void SaveScrn(std::string_view fn) {
   kit::HideCursor();
   kit::PalType pal;
   kit::ReadPalette(0, 0, 255, pal);
   kit::rect whole;
   kit::ScreenRect(whole);
-  pcxlab::WritePCX(fn, &whole, pal);
+  if (pcxlab::WritePCX(fn, &whole, pal) != 0) {
+    WrittenScreens().insert(ScreenKey(fn));
+  } else {
+    WrittenScreens().erase(ScreenKey(fn));
+  }
   kit::ShowCursor();
 }
 
@@ -164,6 +189,7 @@ void ShowScreenS(int firstEntry) {
   kit::ShowCursor();
   kit::SetPort(ScreenP);
   kit::WritePalette(0, static_cast<Integer>(firstEntry), 127, &PalHold[firstEntry]);
+  WriteHalfBrights();
 }
 
 // The palette of a picture file over the current hardware palette: a file
@@ -187,8 +213,9 @@ void DisplayScreenSFP() {
 void LoadScrn(std::string_view fn) {
   kit::PalType pal;
   pcxlab::PcxFile file;
-  // A screen file that cannot be read leaves the screen as it is.
-  if (ScreenS == nullptr) return;
+  // A screen file that cannot be read, or was not written whole by this
+  // program, leaves the screen as it is.
+  if (ScreenS == nullptr || !WrittenScreens().count(ScreenKey(fn))) return;
   file.Load(fn);
   if (!ReadFilePalette(file, pal)) return;
   kit::SetPort(ScreenS);
@@ -203,7 +230,10 @@ void LoadScrnFullPal(std::string_view fn) {
   kit::HideCursor();
   file.Load(fn);
   const bool info = ReadFilePalette(file, pal);
-  if (info) kit::WritePalette(0, 0, 127, pal);
+  if (info) {
+    kit::WritePalette(0, 0, 127, pal);
+    WriteHalfBrights();
+  }
   file.Draw(nullptr, nullptr);
   kit::ShowCursor();
   if (info) std::copy(std::begin(pal), std::end(pal), std::begin(PalHold));
@@ -221,7 +251,10 @@ void LoadPCX(Integer x, Integer y, std::string_view FN) {
   pcxlab::PcxFile file;
   kit::HideCursor();
   file.Load(FN);
-  if (ReadFilePalette(file, pal)) kit::WritePalette(0, 32, 127, &pal[32]);
+  if (ReadFilePalette(file, pal)) {
+    kit::WritePalette(0, 32, 127, &pal[32]);
+    WriteHalfBrights();
+  }
   const kit::rect dest{x, y, 639, 479};
   file.Draw(nullptr, &dest);
   kit::ShowCursor();

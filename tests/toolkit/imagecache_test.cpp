@@ -208,16 +208,23 @@ TEST_F(ScreenFiles, SaveThenLoadRestoresEveryPixelAndPictureColours) {
   EXPECT_EQ(pictest::PortPixels(ScreenP), before);
   kit::PalType now;
   ReadPal(now);
+  auto half = [](const kit::palData& c) {
+    return kit::palData{static_cast<Word>(c.palRed >> 1), static_cast<Word>(c.palGreen >> 1),
+                        static_cast<Word>(c.palBlue >> 1)};
+  };
   for (int e = 0; e < 256; ++e) {
-    // 32..127 come back; the rest keep what they are now.
-    const bool restored = e >= 32 && e <= 127;
-    EXPECT_TRUE(SameEntry(now[e], restored ? saved[e] : kit::palData{0x1100, 0x2200, 0x3300})) << e;
+    // 32..127 come back, 0..31 keep what they are now and 128..255 are the
+    // halves of 0..127, as every shadow expects.
+    const kit::palData want = e >= 128  ? half(now[e - 128])
+                              : e >= 32 ? saved[e]
+                                        : kit::palData{0x1100, 0x2200, 0x3300};
+    EXPECT_TRUE(SameEntry(now[e], want)) << e;
     EXPECT_TRUE(SameEntry(PalHold[e], saved[e])) << e;
   }
   DisplayScreenSFP();
   ReadPal(now);
   EXPECT_TRUE(SameEntry(now[5], saved[5]));
-  EXPECT_TRUE(SameEntry(now[130], kit::palData{0x1100, 0x2200, 0x3300}));
+  EXPECT_TRUE(SameEntry(now[130], half(saved[2])));
 }
 
 TEST_F(ScreenFiles, UnreadableScreenFileLeavesTheScreen) {
