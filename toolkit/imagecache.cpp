@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -152,16 +153,29 @@ namespace {
 
 // The screen files this program wrote whole, by name in capitals. A screen
 // file it could not write (a read-only leftover, a full disk) may still hold
-// an older screen, which must never be shown in place of this one.
+// an older screen, which must never be shown in place of this one: that
+// screen is kept here instead, pixels and palette.
+struct HeldScreen {
+  std::vector<Byte> pixels;
+  kit::PalType pal;
+};
 std::set<std::string>& WrittenScreens() {
   static std::set<std::string> names;
   return names;
+}
+std::map<std::string, HeldScreen>& HeldScreens() {
+  static std::map<std::string, HeldScreen> held;
+  return held;
 }
 
 std::string ScreenKey(std::string_view fn) {
   std::string k(pcxlab::PcxFileName(fn));
   for (char& c : k) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return k;
+}
+
+std::size_t PortBytes(const kit::grafPort* p) {
+  return static_cast<std::size_t>(p->rowBytes) * static_cast<std::size_t>(p->height);
 }
 
 }  // namespace
@@ -172,10 +186,18 @@ void SaveScrn(std::string_view fn) {
   kit::ReadPalette(0, 0, 255, pal);
   kit::rect whole;
   kit::ScreenRect(whole);
+  const std::string key = ScreenKey(fn);
+  HeldScreens().erase(key);
   if (pcxlab::WritePCX(fn, &whole, pal) != 0) {
-    WrittenScreens().insert(ScreenKey(fn));
+    WrittenScreens().insert(key);
   } else {
-    WrittenScreens().erase(ScreenKey(fn));
+    WrittenScreens().erase(key);
+    kit::grafPort* port = kit::GetPort();
+    if (port != nullptr && port->pixels != nullptr) {
+      HeldScreen& h = HeldScreens()[key];
+      h.pixels.assign(port->pixels, port->pixels + PortBytes(port));
+      std::copy(std::begin(pal), std::end(pal), std::begin(h.pal));
+    }
   }
   kit::ShowCursor();
 }
@@ -213,9 +235,20 @@ void DisplayScreenSFP() {
 void LoadScrn(std::string_view fn) {
   kit::PalType pal;
   pcxlab::PcxFile file;
+  if (ScreenS == nullptr) return;
+  const std::string key = ScreenKey(fn);
+  if (auto held = HeldScreens().find(key); held != HeldScreens().end()) {
+    if (held->second.pixels.size() == PortBytes(ScreenS)) {
+      std::copy(held->second.pixels.begin(), held->second.pixels.end(), ScreenS->pixels);
+      std::copy(std::begin(held->second.pal), std::end(held->second.pal), std::begin(PalHold));
+      HeldScreens().erase(held);
+      DisplayScreenS();
+    }
+    return;
+  }
   // A screen file that cannot be read, or was not written whole by this
   // program, leaves the screen as it is.
-  if (ScreenS == nullptr || !WrittenScreens().count(ScreenKey(fn))) return;
+  if (!WrittenScreens().count(key)) return;
   file.Load(fn);
   if (!ReadFilePalette(file, pal)) return;
   kit::SetPort(ScreenS);
