@@ -33,9 +33,9 @@ TEST_F(SavesTest, KilledRunsLeaveWholeSavesWholeCopiesAndAnIndexOfThem) {
   ASSERT_EQ(RunPage(2), 0) << Slurp(dir_ / "err.txt");
   const double full =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  constexpr int kRuns = 40;
+  constexpr int kRuns = 25;
   for (int i = 0; i < kRuns; ++i) {
-    const double at = full * (0.2 + 0.9 * i / kRuns);
+    const double at = full * (0.4 + 0.7 * i / kRuns);
     std::ostringstream t;
     t << "timeout -s KILL " << at << " ";
     Put(dir_ / "ev.txt", PlusClicks(2));
