@@ -4,6 +4,7 @@
 // they stored.
 #include <sys/stat.h>
 
+#include "engine/dialogs.h"
 #include "images/pcxcodec.h"
 #include "shell_fixture.h"
 #include "tools/vxdef/compiler.h"
@@ -83,6 +84,29 @@ TEST_F(ScreensTest, StyledTextAfterAShadowKeepsItsColour) {
       if (a[0] != b[0] || a[1] != b[1] || a[2] != b[2]) ++glyph;
     }
   EXPECT_EQ(glyph, 0);
+}
+
+TEST_F(ScreensTest, AfterTheMenusAboutOfAnotherDefinitionThePagesShowTheirOwn) {
+  Define("A", "TITLE \"Alpha\"\nFLAGS UTILITY\nPAGE 1\nENDPAGE\n");
+  Define("B", "TITLE \"Bravo\"\nFLAGS UTILITY\nPAGE 1\nENDPAGE\n");
+  Write("DEF/A.ABT", vxrun::EncodeLine("About Alpha").str() + "\r\n");
+  Write("DEF/B.ABT", vxrun::EncodeLine("About Bravo").str() + "\r\n");
+  // ENHANCE of Alpha and its page's ABOUT; then the same after the menu's
+  // about box of Bravo, with Alpha loaded before.
+  const std::string aboutOnPage = "key ENTER\nwait 300\nkey ALT+A\nwait 300\nshot ";
+  const std::string close = ".png\nkey ALT+D\nwait 100\nkey ALT+D\nwait 300\nkey ALT+X\n";
+  ASSERT_EQ(Run("wait 100\n" + aboutOnPage + "first" + close).code, 0);
+  ASSERT_EQ(Run("wait 100\nkey ENTER\nwait 300\nkey ALT+D\nwait 300\nkey DOWN\nwait 100\n"
+                "key ALT+A\nwait 300\nshot bravo.png\nkey ALT+D\nwait 300\nkey UP\nwait 100\n" +
+                aboutOnPage + "again" + close)
+                .code,
+            0);
+  const Shot first = LoadShot("first.png"), again = LoadShot("again.png");
+  const Shot bravo = LoadShot("bravo.png");
+  ASSERT_TRUE(first.ok() && again.ok() && bravo.ok());
+  EXPECT_EQ(Differing(first, again), 0);
+  // The two about texts do look different.
+  EXPECT_GT(Differing(first, bravo), 0);
 }
 
 TEST_F(ScreensTest, AFileListCountsOnlyTheNamesItStored) {
