@@ -72,7 +72,10 @@ void DoCreateFile(int) {
   Args a;
   const String name = SysDir + a.Str();
   a.End();
-  BackupBeforeChange(name.view());
+  if (!BackupBeforeChange(name.view())) {
+    ReturnBol(false);
+    return;
+  }
   int h = -1;
   if (dos::Create(name.view(), h) != dos::kOk) {
     DefError("CreateFile", "Cannot Create " + name);
@@ -157,7 +160,8 @@ void DoWriteStr(int) {
     std::copy(chars, chars + std::min<std::size_t>(text.length(), out.size()), out.begin());
   }
   if (out.empty() || !PositionMain("WriteStr", position)) return;
-  if (!WriteBytes(MainFile, position, out.data(), out.size()))
+  // A write refused for want of a backup has said so already.
+  if (!WriteBytes(MainFile, position, out.data(), out.size()) && !QuitDef)
     DefError("WriteStr", "Cannot Write To " + FileName);
 }
 

@@ -155,6 +155,9 @@ void BeforeRun() {
   vxconst::Randomize();
   ResetGameFiles();
   PendingScan = 0;
+  // Styled text starts in its own colour and style, whatever the last run
+  // left.
+  vxbutton::InitDialog();
   if (platform::kit::GraphicsOpen()) {
     // The script's text pen starts below the title lines.
     platform::kit::MoveTo(3, 24);

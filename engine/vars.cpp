@@ -42,11 +42,11 @@ String GetString(Longint I) {
   return r;
 }
 
-void PutString(Longint I, const String& S) {
-  if (!StrHeap || StringSize <= 0) return;
+bool PutString(Longint I, const String& S) {
+  if (!StrHeap || StringSize <= 0) return false;
   const long long off = SlotOffset(I);
   // A slot that would reach byte 60000 or beyond is not written.
-  if (off < 0 || off + StringSize >= StringHeapSize) return;
+  if (off < 0 || off + StringSize >= StringHeapSize) return false;
   // The slot holds the string's bytes with the length cut to what fits.
   Byte* slot = StrHeap->data() + off;
   // In pieces of fixed size, which the compiler copies without a string
@@ -56,6 +56,7 @@ void PutString(Longint I, const String& S) {
   for (; i + 16 <= n; i += 16) std::memcpy(slot + i, S.bytes() + i, 16);
   for (; i < n; ++i) slot[i] = S.bytes()[i];
   if (S.length() >= StringSize) slot[0] = static_cast<Byte>(StringSize - 1);
+  return true;
 }
 
 void ClearStrings() {

@@ -32,6 +32,8 @@ constexpr const char* kLaunchWord = "LDCKYZBUA";
 bool exitInstalled = false;
 bool engineStarted = false;
 bool inFatal = false;
+// The file whose failure ends the run, named in the fatal message.
+std::string fatalFile;
 // Whether MAIN_SW.PCX was there to give the menu its palette.
 bool mainPicture = false;
 
@@ -81,9 +83,15 @@ void LogKitError() {
       vxconst::CloseErrorLog();
     }
   }
+  if (!fatalFile.empty()) console::WriteLn("File: " + fatalFile);
   console::PrintFatalError(code, address);
   console::Flush();
   std::_Exit(code);
+}
+
+[[noreturn]] void FatalFile(int code, std::string_view file) {
+  if (fatalFile.empty()) fatalFile = file;
+  Fatal(code);
 }
 
 void VXbatMSG() {

@@ -86,6 +86,8 @@ int Text(const std::vector<std::string>& args) {
   const vxdef::DialogText d = vxdef::EncodeDialogText(text);
   for (const std::string& w : d.warnings)
     std::fprintf(stderr, "%s:%s\n", args[0].c_str(), w.c_str());
+  for (const std::string& e : d.errors) std::fprintf(stderr, "%s:%s\n", args[0].c_str(), e.c_str());
+  if (!d.errors.empty()) return 1;
   if (!vxdef::WriteHostFile(args[2], std::vector<Byte>(d.bytes.begin(), d.bytes.end()))) {
     std::fprintf(stderr, "vxdef: cannot write %s\n", args[2].c_str());
     return 1;
