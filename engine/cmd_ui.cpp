@@ -276,6 +276,7 @@ void DoFreeField(int selector) {
       } else {
         kit::mwEvent none;
         f->Handle(none);
+        vxbutton::IdleWait();
       }
     }
   }

@@ -307,6 +307,9 @@ class Viewer {
         ReadMouse();
         HandleSlider();
         vxbutton::LastEvent = none;
+        vxbutton::IdleWait();
+      } else {
+        vxbutton::IdleWait();
       }
     }
     delete D;

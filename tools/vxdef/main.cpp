@@ -17,14 +17,16 @@
 
 namespace {
 
+constexpr const char* kUsage =
+    "usage: vxdef build SRC [-o NAME.DEF]   compile a definition source\n"
+    "       vxdef dump NAME.DEF             list a definition file\n"
+    "       vxdef run NAME.DEF              run a definition as ENHANCE does\n"
+    "       vxdef text SRC -o NAME.EXT       encode a text as a dialog file (about, help)\n"
+    "       vxdef untext NAME.EXT            show a dialog file as plain text\n"
+    "       vxdef --help | --version\n";
+
 int Usage() {
-  std::fputs(
-      "usage: vxdef build SRC [-o NAME.DEF]   compile a definition source\n"
-      "       vxdef dump NAME.DEF             list a definition file\n"
-      "       vxdef run NAME.DEF              run a definition as ENHANCE does\n"
-      "       vxdef text SRC -o NAME.EXT       encode a text as a dialog file (about, help)\n"
-      "       vxdef untext NAME.EXT            show a dialog file as plain text\n",
-      stderr);
+  std::fputs(kUsage, stderr);
   return 2;
 }
 
@@ -110,6 +112,14 @@ int main(int argc, char** argv) {
   if (argc < 2) return Usage();
   const std::string cmd = argv[1];
   const std::vector<std::string> args(argv + 2, argv + argc);
+  if (cmd == "--help" && args.empty()) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (cmd == "--version" && args.empty()) {
+    std::printf("vxdef %s\n", VX_VERSION);
+    return 0;
+  }
   if (cmd == "build") return Build(args);
   if (cmd == "dump") return Dump(args);
   if (cmd == "text") return Text(args);

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/dos.h"
 #include "platform/dosbox.h"
@@ -15,11 +16,14 @@ namespace dos = platform::dos;
 
 namespace {
 
+constexpr const char* kUsage =
+    "usage: vxdos drives\n"
+    "       vxdos dir PATTERN [ATTR]   (ATTR: decimal attribute mask, default 63)\n"
+    "       vxdos run COMMAND...       (a DOS command line, run in DOSBox)\n"
+    "       vxdos --help | --version\n";
+
 int Usage() {
-  std::fprintf(stderr,
-               "usage: vxdos drives\n"
-               "       vxdos dir PATTERN [ATTR]   (ATTR: decimal attribute mask, default 63)\n"
-               "       vxdos run COMMAND...       (a DOS command line, run in DOSBox)\n");
+  std::fputs(kUsage, stderr);
   return 2;
 }
 
@@ -43,6 +47,24 @@ int ShowDrives() {
     std::printf("\n");
   }
   std::printf("current directory: %s\n", dos::CurrentDir().c_str());
+  return 0;
+}
+
+// The map as written, for a current directory outside it (exactly when a
+// user checks a new map) or a drive whose directory is missing.
+int ShowMapOnly(const std::string& why) {
+  std::vector<dos::Drive> drives;
+  std::string mapFile, error;
+  if (!dos::ReadDriveMap(drives, mapFile, error)) {
+    std::fprintf(stderr, "vxdos: %s\n", error.c_str());
+    return 1;
+  }
+  for (const dos::Drive& d : drives) {
+    std::printf("%c: %-6s %s", d.letter, KindName(d.kind), d.hostRoot.c_str());
+    if (!d.label.empty()) std::printf("  [%s]", d.label.c_str());
+    std::printf("\n");
+  }
+  std::printf("current directory: none (%s)\n", why.c_str());
   return 0;
 }
 
@@ -88,6 +110,14 @@ int ListDir(const std::string& pattern, const char* attrText) {
 int main(int argc, char** argv) {
   if (argc < 2) return Usage();
   const std::string cmd = argv[1];
+  if (cmd == "--help" && argc == 2) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (cmd == "--version" && argc == 2) {
+    std::printf("vxdos %s\n", VX_VERSION);
+    return 0;
+  }
   if (cmd == "drives" && argc == 2) {
   } else if (cmd == "dir" && (argc == 3 || argc == 4)) {
   } else if (cmd == "run" && argc >= 3) {
@@ -96,6 +126,7 @@ int main(int argc, char** argv) {
   }
   std::string error;
   if (!dos::InitDrives(error)) {
+    if (cmd == "drives") return ShowMapOnly(error);
     std::fprintf(stderr, "vxdos: %s\n", error.c_str());
     return 1;
   }
@@ -104,10 +135,11 @@ int main(int argc, char** argv) {
     std::string line = argv[2];
     for (int i = 3; i < argc; ++i) line += std::string(" ") + argv[i];
     if (!platform::dosbox::Available()) {
-      std::fprintf(stderr,
-                   "vxdos: DOSBox is needed to run DOS programs, and \"%s\" is not installed.\n"
-                   "       Install it (on Debian: apt-get install dosbox) or name it in VX_DOSBOX.\n",
-                   platform::dosbox::Command().c_str());
+      std::fprintf(
+          stderr,
+          "vxdos: DOSBox is needed to run DOS programs, and \"%s\" is not installed.\n"
+          "       Install it (on Debian: apt-get install dosbox) or name it in VX_DOSBOX.\n",
+          platform::dosbox::Command().c_str());
       return 1;
     }
     if (!platform::dosbox::Run(line, error)) {
