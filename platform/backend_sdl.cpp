@@ -12,6 +12,7 @@
 #include "platform/events.h"
 #include "platform/kit_internal.h"
 #include "platform/sdl_library.h"
+#include "platform/settings.h"
 
 namespace platform::kit::sdl {
 
@@ -42,8 +43,8 @@ std::uint64_t Ticks() {
 }
 
 int Scale() {
-  const char* s = std::getenv("VX_SCALE");
-  const int v = s ? std::atoi(s) : 2;
+  const std::string s = Setting("VX_SCALE");
+  const int v = s.empty() ? 2 : std::atoi(s.c_str());
   return v >= 1 && v <= 8 ? v : 2;
 }
 

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "platform/dos_internal.h"
+#include "platform/settings.h"
 
 namespace platform::dos {
 
@@ -211,8 +212,8 @@ bool InitDrives(std::string& error) {
   std::vector<Drive> drives;
   std::string mapFile;
 
-  const char* env = std::getenv("VX_DRIVES");
-  if (env && *env) {
+  const std::string env = Setting("VX_DRIVES");
+  if (!env.empty()) {
     std::string why;
     if (!ParseDriveMap(env, ';', drives, why)) {
       error = "VX_DRIVES: " + why;
@@ -220,10 +221,10 @@ bool InitDrives(std::string& error) {
     }
   } else {
     std::string config;
-    if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && x[0] == '/')
-      config = x;
-    else if (const char* h = std::getenv("HOME"); h && *h)
-      config = std::string(h) + "/.config";
+    if (const auto x = HostVariable("XDG_CONFIG_HOME"); x && (*x)[0] == '/')
+      config = *x;
+    else if (const auto h = HostVariable("HOME"); h && !h->empty())
+      config = *h + "/.config";
     std::ifstream in;
     if (!config.empty()) {
       mapFile = config + "/vorlix/drives";

@@ -12,14 +12,15 @@
 
 #include "platform/dos.h"
 #include "platform/kit.h"
+#include "platform/settings.h"
 
 namespace platform::dosbox {
 
 namespace fs = std::filesystem;
 
 std::string Command() {
-  const char* c = std::getenv("VX_DOSBOX");
-  return (c && *c) ? c : "dosbox";
+  const std::string c = Setting("VX_DOSBOX");
+  return !c.empty() ? c : "dosbox";
 }
 
 namespace {
@@ -27,8 +28,7 @@ namespace {
 // The command's full path when it can be run, empty otherwise.
 std::string Resolve(const std::string& cmd) {
   if (cmd.find('/') != std::string::npos) return ::access(cmd.c_str(), X_OK) == 0 ? cmd : "";
-  const char* path = std::getenv("PATH");
-  std::string p = path ? path : "/usr/bin:/bin";
+  const std::string p = HostVariable("PATH").value_or("/usr/bin:/bin");
   std::size_t start = 0;
   while (start <= p.size()) {
     const std::size_t end = p.find(':', start);
@@ -44,8 +44,8 @@ std::string Resolve(const std::string& cmd) {
 
 // The user's own DOSBox settings, when there are any.
 std::string UserConfig() {
-  const char* home = std::getenv("HOME");
-  if (!home || !*home) return "";
+  const std::string home = HostVariable("HOME").value_or("");
+  if (home.empty()) return "";
   std::error_code ec;
   const fs::path dir = fs::path(home) / ".dosbox";
   std::string best;
