@@ -8,7 +8,9 @@
 #include "common/files.h"
 #include "engine/cmd_args.h"
 #include "engine/dialogs.h"
-#include "engine/vxrun.h"
+#include "engine/errors.h"
+#include "engine/program.h"
+#include "engine/vars.h"
 #include "platform/dos.h"
 
 namespace vxrun {

@@ -7,13 +7,13 @@
 
 #include "common/random.h"
 #include "common/timer.h"
-#include "images/vxclip.h"
 #include "platform/kit.h"
 #include "shell/logo.h"
 #include "shell/shell.h"
 #include "toolkit/events.h"
 #include "toolkit/graphics.h"
 #include "toolkit/imagecache.h"
+#include "toolkit/vxclip.h"
 
 namespace shell {
 
