@@ -14,7 +14,7 @@ namespace {
 
 // Set when VX2.TMP was there but unusable: the list rebuilt from the
 // directory replaces it at the end.
-bool cacheRebuilt = false;
+bool g_cacheRebuilt = false;
 
 bool ReadCache() {
   std::vector<Byte> data;
@@ -41,11 +41,11 @@ void LoadVXdata() {
     TopDef = GetLE32(pos.data());
     CurrentDef = GetLE32(pos.data() + 4);
   }
-  cacheRebuilt = false;
+  g_cacheRebuilt = false;
   if (!vxconst::EXIST("VX2.TMP")) {
     LoadDefTitles();
   } else if (!ReadCache()) {
-    cacheRebuilt = true;
+    g_cacheRebuilt = true;
     LoadDefTitles();
   }
   ClampPosition();
@@ -61,14 +61,14 @@ void SaveVXdata() {
   const bool same = dos::ReadFile("VX1.DAT", old) == dos::kOk && old.size() == sizeof pos &&
                     std::equal(old.begin(), old.end(), pos);
   if (!same && dos::ReplaceFile("VX1.DAT", pos, sizeof pos) != dos::kOk) Fatal(101);
-  if (vxconst::EXIST("VX2.TMP") && !cacheRebuilt) return;
+  if (vxconst::EXIST("VX2.TMP") && !g_cacheRebuilt) return;
   std::vector<Byte> data(2 + static_cast<std::size_t>(NDefs) * kDefTitleSize, 0);
   PutLE16(data.data(), NDefs);
   for (Word i = 1; i <= NDefs; ++i) {
     EncodeDefTitle(GetDef(i), data.data() + 2 + (i - 1) * kDefTitleSize);
   }
   if (dos::ReplaceFile("VX2.TMP", data.data(), data.size()) != dos::kOk) Fatal(101);
-  cacheRebuilt = false;
+  g_cacheRebuilt = false;
 }
 
 }  // namespace shell
