@@ -10,7 +10,7 @@ case $build in /*) ;; *) build=$(pwd)/$build ;; esac
 if [ ! -x "$build/bench/vxbench" ]; then
   cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVX_BENCH=ON >/dev/null
 fi
-cmake --build "$build" --target vxbench vorlix vxdef vx_assets >/dev/null
+cmake --build "$build" --target vxbench vorlix vxdef vxdos vxassets vx_assets >/dev/null
 for tool in hyperfine lua5.4 pcxtoppm; do
   command -v $tool >/dev/null || { echo "run.sh: $tool is missing (scripts/deps.sh installs it)" >&2; exit 1; }
 done
@@ -113,3 +113,24 @@ EOS
 line scan-4x4MB-saves \
   "$(median "$build/vxdef scan $s/SAVE1.DAT 1200 $s/SAVE2.DAT 1350 $s/SAVE3.DAT 1340 $s/SAVE4.DAT 20000")" \
   "$(median "sh $work/cmp.sh")"
+
+# 7. An idle window (the menu, a page, the about viewer) under Xvfb: CPU
+# seconds over wall seconds, the worst of the three, against the target of
+# 1 % of a core.
+if command -v xvfb-run >/dev/null; then
+  worst=0
+  while read -r what ratio; do
+    line "idle-cpu-$what" "$ratio" 0.01
+    worst=$(python3 -c 'import sys; print(max(float(sys.argv[1]), float(sys.argv[2])))' "$worst" "$ratio")
+  done <<EOS
+$("$here/bench/idle-cpu.sh" "$build")
+EOS
+  line idle-cpu "$worst" 0.01
+fi
+
+# 8. A PLAY through the launcher of a game that ends at once, against bare
+# DOSBox running the same batch file.
+if command -v dosbox >/dev/null; then
+  set -- $("$here/bench/play-round-trip.sh" "$build")
+  line play-round-trip "$1" "$2"
+fi

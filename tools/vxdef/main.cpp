@@ -22,17 +22,19 @@
 
 namespace {
 
+constexpr const char* kUsage =
+    "usage: vxdef build SRC [-o NAME.DEF]   compile a definition source\n"
+    "       vxdef dump [--source SRC] NAME.DEF  list a definition file\n"
+    "       vxdef where SRC PC              the source line of a program position\n"
+    "       vxdef info NAME.DEF             what a definition reads, changes and runs\n"
+    "       vxdef scan [--snippet] FILE1 V1 FILE2 V2 ...  find a value in save files\n"
+    "       vxdef run NAME.DEF              run a definition as ENHANCE does\n"
+    "       vxdef text SRC -o NAME.EXT       encode a text as a dialog file (about, help)\n"
+    "       vxdef untext NAME.EXT            show a dialog file as plain text\n"
+    "       vxdef --help | --version\n";
+
 int Usage() {
-  std::fputs(
-      "usage: vxdef build SRC [-o NAME.DEF]   compile a definition source\n"
-      "       vxdef dump [--source SRC] NAME.DEF  list a definition file\n"
-      "       vxdef where SRC PC              the source line of a program position\n"
-      "       vxdef info NAME.DEF             what a definition reads, changes and runs\n"
-      "       vxdef scan [--snippet] FILE1 V1 FILE2 V2 ...  find a value in save files\n"
-      "       vxdef run NAME.DEF              run a definition as ENHANCE does\n"
-      "       vxdef text SRC -o NAME.EXT       encode a text as a dialog file (about, help)\n"
-      "       vxdef untext NAME.EXT            show a dialog file as plain text\n",
-      stderr);
+  std::fputs(kUsage, stderr);
   return 2;
 }
 
@@ -80,6 +82,8 @@ int Text(const std::vector<std::string>& args) {
   const vxdef::DialogText d = vxdef::EncodeDialogText(text);
   for (const std::string& w : d.warnings)
     std::fprintf(stderr, "%s:%s\n", args[0].c_str(), w.c_str());
+  for (const std::string& e : d.errors) std::fprintf(stderr, "%s:%s\n", args[0].c_str(), e.c_str());
+  if (!d.errors.empty()) return 1;
   if (!vxdef::WriteHostFile(args[2], std::vector<Byte>(d.bytes.begin(), d.bytes.end()))) {
     std::fprintf(stderr, "vxdef: cannot write %s\n", args[2].c_str());
     return 1;
@@ -101,6 +105,14 @@ int main(int argc, char** argv) {
   if (argc < 2) return Usage();
   const std::string cmd = argv[1];
   const std::vector<std::string> args(argv + 2, argv + argc);
+  if (cmd == "--help" && args.empty()) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (cmd == "--version" && args.empty()) {
+    std::printf("vxdef %s\n", VX_VERSION);
+    return 0;
+  }
   if (cmd == "build") return Build(args);
   if (cmd == "dump") return Sub(vxdef::DumpCommand(args));
   if (cmd == "where") return Sub(vxdef::WhereCommand(args));
