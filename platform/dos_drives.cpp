@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "platform/dos_internal.h"
+#include "platform/settings.h"
 
 namespace platform::dos {
 
@@ -107,6 +108,12 @@ bool ParseDriveMap(std::string_view text, char separator, std::vector<Drive>& ou
     d.letter = letter;
     d.hostRoot = fields[0];
     if (d.hostRoot.empty()) return fail("has no directory");
+    // "~" is the home folder, as in a shell.
+    if (d.hostRoot == "~" || d.hostRoot.rfind("~/", 0) == 0) {
+      const auto home = HostVariable("HOME");
+      if (!home || home->empty() || (*home)[0] != '/') return fail("uses ~ but HOME names no folder");
+      d.hostRoot = *home + d.hostRoot.substr(1);
+    }
     if (fields.size() > 1) {
       const std::string kind = detail::Upper(fields[1]);
       if (kind.empty() || kind == "HD")
@@ -201,18 +208,11 @@ bool SetDrives(const std::vector<Drive>& drives, const std::string& cwdHost, std
   return true;
 }
 
-bool InitDrives(std::string& error) {
-  char buf[PATH_MAX];
-  if (!getcwd(buf, sizeof buf)) {
-    error = "the current directory cannot be read";
-    return false;
-  }
-  const std::string cwd = buf;
-  std::vector<Drive> drives;
-  std::string mapFile;
-
-  const char* env = std::getenv("VX_DRIVES");
-  if (env && *env) {
+bool ReadDriveMap(std::vector<Drive>& drives, std::string& mapFile, std::string& error) {
+  drives.clear();
+  mapFile.clear();
+  const std::string env = Setting("VX_DRIVES");
+  if (!env.empty()) {
     std::string why;
     if (!ParseDriveMap(env, ';', drives, why)) {
       error = "VX_DRIVES: " + why;
@@ -220,10 +220,10 @@ bool InitDrives(std::string& error) {
     }
   } else {
     std::string config;
-    if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && x[0] == '/')
-      config = x;
-    else if (const char* h = std::getenv("HOME"); h && *h)
-      config = std::string(h) + "/.config";
+    if (const auto x = HostVariable("XDG_CONFIG_HOME"); x && (*x)[0] == '/')
+      config = *x;
+    else if (const auto h = HostVariable("HOME"); h && !h->empty())
+      config = *h + "/.config";
     std::ifstream in;
     if (!config.empty()) {
       mapFile = config + "/vorlix/drives";
@@ -248,9 +248,27 @@ bool InitDrives(std::string& error) {
       }
     } else {
       mapFile.clear();
-      drives.push_back(Drive{'C', cwd, DriveKind::HD, ""});
+      char buf[PATH_MAX];
+      if (!getcwd(buf, sizeof buf)) {
+        error = "the current directory cannot be read";
+        return false;
+      }
+      drives.push_back(Drive{'C', buf, DriveKind::HD, ""});
     }
   }
+  return true;
+}
+
+bool InitDrives(std::string& error) {
+  char buf[PATH_MAX];
+  if (!getcwd(buf, sizeof buf)) {
+    error = "the current directory cannot be read";
+    return false;
+  }
+  const std::string cwd = buf;
+  std::vector<Drive> drives;
+  std::string mapFile;
+  if (!ReadDriveMap(drives, mapFile, error)) return false;
   if (!SetDrives(drives, cwd, error)) {
     if (!mapFile.empty()) error = mapFile + ": " + error;
     return false;

@@ -7,6 +7,7 @@
 #include "common/errorlog.h"
 #include "common/files.h"
 #include "common/text.h"
+#include "engine/errors.h"
 #include "engine/program.h"
 #include "engine/run.h"
 #include "engine/tokens.h"
@@ -46,7 +47,8 @@ void MarkRunProg(const std::string& settingsFile) {
   const std::string token = platform::Setting("VX_RUNTOKEN");
   if (token.empty()) return;
   const std::string text = NoControlChars(token) + "\r\n" + settingsFile + "\r\n";
-  if (dos::ReplaceFile("RUNPROG.VX", text.data(), text.size()) != dos::kOk) Fatal(101);
+  if (dos::ReplaceFile("RUNPROG.VX", text.data(), text.size()) != dos::kOk)
+    FatalFile(101, "RUNPROG.VX");
 }
 
 }  // namespace
@@ -70,6 +72,13 @@ bool MakeRunProg(std::string_view PathIn) {
   std::string dir, name;
   vxconst::SplitFileName(Path, dir, name);
   if (Path.empty() || !IsFile(Path)) return false;
+  // A program found relative to the current directory (a game in the root
+  // of Vorlix's drive has an empty LastDir) gets its drive and directory:
+  // the batch file's lines name both.
+  if (std::string full; dos::FullPath(Path, full)) {
+    Path = full;
+    vxconst::SplitFileName(Path, dir, name);
+  }
   if (dir.size() > 3 && (dir.back() == '\\' || dir.back() == '/')) dir.pop_back();
   const std::string drive = VXDIR.empty() ? std::string("C") : VXDIR.substr(0, 1);
   std::string text;
@@ -80,7 +89,8 @@ bool MakeRunProg(std::string_view PathIn) {
   line((win ? "WIN  " : "CALL ") + name + " " + A);
   line(drive + ":");
   line("CD " + VXDIR);
-  if (dos::ReplaceFile("RUNPROG.BAT", text.data(), text.size()) != dos::kOk) Fatal(101);
+  if (dos::ReplaceFile("RUNPROG.BAT", text.data(), text.size()) != dos::kOk)
+    FatalFile(101, "RUNPROG.BAT");
   return true;
 }
 
@@ -106,17 +116,21 @@ void DoPlay() {
   const vxrun::DEFHeaderT& h = vxrun::DEFHeader;
   std::string S = h.LastDir.str() + h.ProgramName.str();
   if (h.ProgramName.empty() || !IsFile(S)) S = h.LastDir.str() + h.ProgramNameC.str();
+  const std::string program = S;
   if (h.Flags & kFlagWindows) S = "WIN " + S;
-  if (MakeRunProg(S + " " + h.Parameters.str())) {
-    // The definition's own DOSBox settings go with the game; what a
-    // definition may not set is said in the error log.
-    std::string settings = platform::dosbox::SettingsFileOf(file);
-    if (!IsFile(settings)) settings.clear();
-    std::vector<std::string> refused;
-    platform::dosbox::GameSettings(settings, refused);
-    for (const std::string& r : refused) vxconst::ErrorLog("DOSBox setting left out: " + r);
-    MarkRunProg(settings);
+  // Without its start-up file there is nothing to start: the menu stays.
+  if (!MakeRunProg(S + " " + h.Parameters.str())) {
+    vxrun::Show("Cannot find " + program);
+    return;
   }
+  // The definition's own DOSBox settings go with the game; what a
+  // definition may not set is said in the error log.
+  std::string settings = platform::dosbox::SettingsFileOf(file);
+  if (!IsFile(settings)) settings.clear();
+  std::vector<std::string> refused;
+  platform::dosbox::GameSettings(settings, refused);
+  for (const std::string& r : refused) vxconst::ErrorLog("DOSBox setting left out: " + r);
+  MarkRunProg(settings);
   QUITVX = true;
 }
 

@@ -73,9 +73,37 @@ TEST(Vxdos, ListsAndExplainsFailures) {
   const ToolRun bad = Vxdos(tree.path("c"), "C=" + tree.path("c") + ",tape", "drives");
   EXPECT_EQ(bad.status, 1);
   EXPECT_NE(bad.out.find("VX_DRIVES: entry 1"), std::string::npos) << bad.out;
-  const ToolRun outside = Vxdos(tree.path("d"), "C=" + tree.path("c"), "drives");
-  EXPECT_EQ(outside.status, 1);
+  // Outside the map (exactly when a user checks a new one) the map is
+  // shown all the same, with the reason there is no current directory.
+  const ToolRun outside = Vxdos(tree.path("d"), "C=" + tree.path("c") + ",cd", "drives");
+  EXPECT_EQ(outside.status, 0) << outside.out;
+  EXPECT_NE(outside.out.find("C: cd     " + tree.path("c") + "\n"), std::string::npos)
+      << outside.out;
+  EXPECT_NE(outside.out.find("current directory: none ("), std::string::npos) << outside.out;
   EXPECT_NE(outside.out.find("lies on no mapped drive"), std::string::npos) << outside.out;
+  // So is a map whose directory does not exist (yet).
+  const ToolRun missing = Vxdos(tree.path("d"), "C=" + tree.path("nosuch"), "drives");
+  EXPECT_EQ(missing.status, 0) << missing.out;
+  EXPECT_NE(missing.out.find("does not exist"), std::string::npos) << missing.out;
+}
+
+TEST(Vxdos, TheDrivesFileMayStartAPathAtTheHomeFolder) {
+  if (access(VX_BINARY_DIR "/vxdos", X_OK) != 0) GTEST_SKIP() << "vxdos is not built";
+  dostest::TempTree tree;
+  tree.file("home/games/x.txt", "x");
+  tree.file("config/vorlix/drives", "C=~\nD=~/games,cd\n");
+  tree.dir("elsewhere");
+  const std::string cmd = "cd '" + tree.path("elsewhere") + "' && env -u VX_DRIVES HOME='" +
+                          tree.path("home") + "' XDG_CONFIG_HOME='" + tree.path("config") +
+                          "' '" VX_BINARY_DIR "/vxdos' drives 2>&1";
+  std::string out;
+  FILE* p = popen(cmd.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  char buf[512];
+  while (std::size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+  EXPECT_EQ(WEXITSTATUS(pclose(p)), 0) << out;
+  EXPECT_NE(out.find("C: hd     " + tree.path("home") + "\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("D: cd     " + tree.path("home") + "/games\n"), std::string::npos) << out;
 }
 
 }  // namespace

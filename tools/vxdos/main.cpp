@@ -19,12 +19,15 @@ namespace dos = platform::dos;
 
 namespace {
 
+constexpr const char* kUsage =
+    "usage: vxdos drives\n"
+    "       vxdos dir PATTERN [ATTR]   (ATTR: decimal attribute mask, default 63)\n"
+    "       vxdos run [--settings FILE] COMMAND...\n"
+    "                                  (a DOS command line, run in DOSBox)\n"
+    "       vxdos --help | --version\n";
+
 int Usage() {
-  std::fprintf(stderr,
-               "usage: vxdos drives\n"
-               "       vxdos dir PATTERN [ATTR]   (ATTR: decimal attribute mask, default 63)\n"
-               "       vxdos run [--settings FILE] COMMAND...\n"
-               "                                  (a DOS command line, run in DOSBox)\n");
+  std::fputs(kUsage, stderr);
   return 2;
 }
 
@@ -48,6 +51,24 @@ int ShowDrives() {
     std::printf("\n");
   }
   std::printf("current directory: %s\n", dos::CurrentDir().c_str());
+  return 0;
+}
+
+// The map as written, for a current directory outside it (exactly when a
+// user checks a new map) or a drive whose directory is missing.
+int ShowMapOnly(const std::string& why) {
+  std::vector<dos::Drive> drives;
+  std::string mapFile, error;
+  if (!dos::ReadDriveMap(drives, mapFile, error)) {
+    std::fprintf(stderr, "vxdos: %s\n", error.c_str());
+    return 1;
+  }
+  for (const dos::Drive& d : drives) {
+    std::printf("%c: %-6s %s", d.letter, KindName(d.kind), d.hostRoot.c_str());
+    if (!d.label.empty()) std::printf("  [%s]", d.label.c_str());
+    std::printf("\n");
+  }
+  std::printf("current directory: none (%s)\n", why.c_str());
   return 0;
 }
 
@@ -93,6 +114,14 @@ int ListDir(const std::string& pattern, const char* attrText) {
 int main(int argc, char** argv) {
   if (argc < 2) return Usage();
   const std::string cmd = argv[1];
+  if (cmd == "--help" && argc == 2) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (cmd == "--version" && argc == 2) {
+    std::printf("vxdos %s\n", VX_VERSION);
+    return 0;
+  }
   if (cmd == "drives" && argc == 2) {
   } else if (cmd == "dir" && (argc == 3 || argc == 4)) {
   } else if (cmd == "run" && argc >= 3) {
@@ -101,6 +130,7 @@ int main(int argc, char** argv) {
   }
   std::string error;
   if (!dos::InitDrives(error)) {
+    if (cmd == "drives") return ShowMapOnly(error);
     std::fprintf(stderr, "vxdos: %s\n", error.c_str());
     return 1;
   }
