@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <vector>
 
 #include "platform/dos.h"
@@ -160,8 +161,8 @@ UserMounts ReadUserMounts(const std::string& userConfig) {
             1, rest.find('"', 1) == std::string::npos ? std::string::npos : rest.find('"', 1) - 1);
       else
         path = rest.substr(0, rest.find(' '));
-      const char* home = std::getenv("HOME");
-      if (path.rfind("~", 0) == 0 && home) path = home + path.substr(1);
+      const std::optional<std::string> home = HostVariable("HOME");
+      if (path.rfind("~", 0) == 0 && home) path = *home + path.substr(1);
       std::error_code ec;
       if (!path.empty() && path[0] != '-') m.paths.push_back(fs::absolute(path, ec).string());
     }
@@ -286,9 +287,10 @@ std::vector<std::string> Writable(const std::string& runDir) {
     if (d.kind != dos::DriveKind::CD) dirs.push_back(d.hostRoot);
   dirs.push_back(runDir);
   for (const std::string& p : ReadUserMounts(UserConfig()).paths) dirs.push_back(p);
-  if (const char* home = std::getenv("HOME"); home && *home)
-    dirs.push_back(std::string(home) + "/.dosbox");
-  if (const char* run = std::getenv("XDG_RUNTIME_DIR"); run && *run) dirs.push_back(run);
+  if (const std::string home = HostVariable("HOME").value_or(""); !home.empty())
+    dirs.push_back(home + "/.dosbox");
+  if (const std::string run = HostVariable("XDG_RUNTIME_DIR").value_or(""); !run.empty())
+    dirs.push_back(run);
   dirs.push_back("/dev");
   return dirs;
 }
