@@ -148,5 +148,31 @@ TEST_F(ToolsTest, TheFirstStartWithTheRealPicturesShowsLogoTitleAndMenu) {
   EXPECT_EQ(menu.StdColor(515, 52 + 119), 7);
 }
 
+TEST_F(ToolsTest, LooseFilesMovedDuringTheLogoLeaveNoBandAcrossIt) {
+  const fs::path vxassets = fs::path(VX_BINARY_DIR) / "vxassets";
+  if (!fs::exists(vxassets)) GTEST_SKIP() << "vxassets is not built";
+  ASSERT_EQ(std::system(("'" + vxassets.string() + "' '" + vx.string() + "' >/dev/null").c_str()),
+            0);
+  fs::remove(P("FIRST.TMP"));
+  GameDef("A", "Alpha Centauri", "A", 4);
+  // A loose background picture: the list's scan moves it into BGP\ while
+  // the logo is up, with a message on the status line.
+  fs::copy_file(P("BGP/DUSK.BGP"), P("LOOSE.BGP"));
+  const RunResult r = Run("wait 1500\nshot early.png\nwait 3500\nshot late.png\n");
+  EXPECT_EQ(r.code, 3) << r.err;
+  EXPECT_TRUE(Exists("BGP/LOOSE.BGP"));
+  EXPECT_FALSE(Exists("LOOSE.BGP"));
+  const Shot early = LoadShot("early.png"), late = LoadShot("late.png");
+  ASSERT_TRUE(early.ok() && late.ok());
+  // Beside the flight's area the logo is what it was before the scan.
+  int differ = 0;
+  for (int y = 452; y < 480; ++y)
+    for (int x = 0; x < 640; ++x)
+      if (x < 130 || x > 510)
+        for (int c = 0; c < 3; ++c)
+          differ += early.rgb[(y * 640 + x) * 3 + c] != late.rgb[(y * 640 + x) * 3 + c];
+  EXPECT_EQ(differ, 0);
+}
+
 }  // namespace
 }  // namespace shell_e2e
