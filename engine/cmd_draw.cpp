@@ -5,12 +5,12 @@
 #include "engine/expr.h"
 #include "engine/program.h"
 #include "engine/run.h"
-#include "images/vxclip.h"
 #include "platform/kit.h"
 #include "toolkit/dialog.h"
 #include "toolkit/draw.h"
 #include "toolkit/graphics.h"
 #include "toolkit/imagecache.h"
+#include "toolkit/vxclip.h"
 
 namespace vxrun {
 
@@ -39,7 +39,7 @@ Corners RectArgs(Args& a) {
 // The items of a list joined into one text; numbers as their decimal text.
 String JoinedItems(Args& a) {
   String s;
-  while (!QuitDef && a.Read()) s += PStr.view();
+  while (a.Read()) s += PStr.view();
   return s;
 }
 

@@ -8,8 +8,10 @@
 #include "common/text.h"
 #include "engine/cmd_args.h"
 #include "engine/dialogs.h"
+#include "engine/errors.h"
 #include "engine/pages.h"
-#include "engine/vxrun.h"
+#include "engine/program.h"
+#include "engine/run.h"
 #include "toolkit/events.h"
 #include "toolkit/graphics.h"
 #include "toolkit/imagecache.h"
@@ -66,7 +68,9 @@ void DoField(int selector) {
     return;
   }
   Field f = new FieldType;
-  delete Fld[static_cast<std::size_t>(FieldCount)];
+  Field& old = Fld[static_cast<std::size_t>(FieldCount)];
+  if (old) WriteBackFields({old});
+  delete old;
   Fld[static_cast<std::size_t>(FieldCount)] = f;
   f->Load(static_cast<Integer>(selector), title.view());
   if (selector == T_LIST) FieldCount = static_cast<Integer>(FieldCount + 1);
@@ -280,7 +284,8 @@ void DoFreeField(int selector) {
       }
     }
   }
-  delete f;  // writes the value back
+  WriteBackFields({f});
+  delete f;
   delete accept;
   delete reset;
   box.DONE();

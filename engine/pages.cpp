@@ -7,7 +7,11 @@
 #include "config/config.h"
 #include "engine/cmd_draw.h"
 #include "engine/dialogs.h"
-#include "engine/vxrun.h"
+#include "engine/expr.h"
+#include "engine/program.h"
+#include "engine/run.h"
+#include "engine/statements.h"
+#include "engine/vars.h"
 #include "toolkit/dialog.h"
 #include "toolkit/draw.h"
 #include "toolkit/graphics.h"
@@ -76,8 +80,9 @@ void LoadPage() {
 }
 
 void ClearPage() {
+  WriteBackFields(std::vector<FieldType*>(Fld.begin(), Fld.end()));
   for (auto& f : Fld) {
-    delete f;  // writes its value back
+    delete f;
     f = nullptr;
   }
   for (auto& h : HB) {

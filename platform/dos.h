@@ -151,6 +151,26 @@ bool SameFile(std::string_view a, std::string_view b);
 // File time and date in DOS packed form.
 int GetFileTime(std::string_view path, Word& time, Word& date);
 
+// ---- Crash-safe copies and changes ---------------------------------------
+
+// Copies the plain file `from` to `to` (replacing it) so that an
+// interruption never leaves a partial `to`: the copy is written under a
+// temporary name beside it, flushed to the disk, given `from`'s permission
+// bits and only then renamed into place. Holes of a sparse file stay holes.
+// kDiskFull, with nothing left behind, when the copy does not fit.
+int CopySafely(std::string_view from, std::string_view to);
+
+struct FileChange {
+  std::uint32_t position = 0;
+  std::vector<Byte> bytes;
+};
+// Applies `changes` (in order) to an existing file as one crash-safe
+// replace: a copy beside it with every change made, flushed, renamed over
+// it, so the file holds all of them or none. The file keeps its permission
+// bits; for a link (only links that stay inside the drive are seen) the
+// file it leads to is replaced and the link kept.
+int ChangeFile(std::string_view path, const std::vector<FileChange>& changes);
+
 // ---- Directory search ----------------------------------------------------
 
 struct SearchRec {

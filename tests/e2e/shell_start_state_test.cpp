@@ -20,9 +20,10 @@ TEST_F(StartStateTest, AnUnchangedStateIsNotWrittenAgain) {
   EXPECT_EQ(r.code, 0) << r.out;
   EXPECT_EQ(Read("VX1.DAT"), pos);
   EXPECT_EQ(Read("VX2.TMP"), list);
-  // A moved selection must be written, and there it cannot be.
+  // A moved selection must be written, and there it cannot be: the run
+  // still ends as asked and the old position stays.
   r = Run("key DOWN\nkey ALT+X\n", "LDCKYZBUA", readOnly);
-  EXPECT_EQ(r.code, 101) << r.out;
+  EXPECT_EQ(r.code, 0) << r.out;
   EXPECT_EQ(Read("VX1.DAT"), pos);
   // Where it can, the new position replaces the old one.
   ASSERT_EQ(Run("key DOWN\nkey ALT+X\n").code, 0);

@@ -2,8 +2,11 @@
 //   vxdos drives               the drive map and the current directory
 //   vxdos dir PATTERN [ATTR]   one name a line, as find-first/find-next give
 //                              them (ATTR in decimal, default 63)
-//   vxdos run COMMAND...       runs a DOS command line in DOSBox with every
-//                              drive mounted, from the current directory
+//   vxdos run [--settings FILE] COMMAND...
+//                              runs a DOS command line in DOSBox with every
+//                              drive mounted, from the current directory;
+//                              FILE (a DOS path) holds a definition's own
+//                              DOSBox settings
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -19,7 +22,8 @@ namespace {
 constexpr const char* kUsage =
     "usage: vxdos drives\n"
     "       vxdos dir PATTERN [ATTR]   (ATTR: decimal attribute mask, default 63)\n"
-    "       vxdos run COMMAND...       (a DOS command line, run in DOSBox)\n"
+    "       vxdos run [--settings FILE] COMMAND...\n"
+    "                                  (a DOS command line, run in DOSBox)\n"
     "       vxdos --help | --version\n";
 
 int Usage() {
@@ -132,8 +136,15 @@ int main(int argc, char** argv) {
   }
   if (cmd == "drives") return ShowDrives();
   if (cmd == "run") {
-    std::string line = argv[2];
-    for (int i = 3; i < argc; ++i) line += std::string(" ") + argv[i];
+    int first = 2;
+    std::string settingsFile;
+    if (std::string(argv[2]) == "--settings") {
+      if (argc < 5) return Usage();
+      settingsFile = argv[3];
+      first = 4;
+    }
+    std::string line = argv[first];
+    for (int i = first + 1; i < argc; ++i) line += std::string(" ") + argv[i];
     if (!platform::dosbox::Available()) {
       std::fprintf(
           stderr,
@@ -142,7 +153,12 @@ int main(int argc, char** argv) {
           platform::dosbox::Command().c_str());
       return 1;
     }
-    if (!platform::dosbox::Run(line, error)) {
+    std::vector<std::string> refused;
+    const std::string settings =
+        settingsFile.empty() ? "" : platform::dosbox::GameSettings(settingsFile, refused);
+    for (const std::string& r : refused)
+      std::fprintf(stderr, "vxdos: DOSBox setting left out: %s\n", r.c_str());
+    if (!platform::dosbox::Run(line, settings, error)) {
       std::fprintf(stderr, "vxdos: %s\n", error.c_str());
       return 1;
     }
