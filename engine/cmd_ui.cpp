@@ -278,6 +278,7 @@ void DoFreeField(int selector) {
       } else {
         kit::mwEvent none;
         f->Handle(none);
+        vxbutton::IdleWait();
       }
     }
   }

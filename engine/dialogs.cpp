@@ -309,6 +309,9 @@ class Viewer {
         ReadMouse();
         HandleSlider();
         vxbutton::LastEvent = none;
+        vxbutton::IdleWait();
+      } else {
+        vxbutton::IdleWait();
       }
     }
     delete D;

@@ -157,9 +157,14 @@ bool FieldType::SubCommand(Longint n) {
       const Longint count = a.Num();
       a.End();
       if (kind != 1) return true;
-      for (Longint k = 0; k < count && SubC < MaxSubList; ++k) {
-        const String s = GetString(index + k);
-        if (!s.empty()) AddSub(index + k, s.view());
+      // Only slots inside the store can hold a text, so the run is cut to
+      // them: a huge count costs no more than the store is long.
+      const std::int64_t first = std::max<std::int64_t>(index, 0);
+      const std::int64_t last =
+          std::min<std::int64_t>(std::int64_t{index} + count - 1, StringHeapSize);
+      for (std::int64_t slot = first; slot <= last && SubC < MaxSubList; ++slot) {
+        const String s = GetString(static_cast<Longint>(slot));
+        if (!s.empty()) AddSub(static_cast<Longint>(slot), s.view());
       }
       return true;
     }

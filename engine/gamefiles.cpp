@@ -100,6 +100,13 @@ Longint ReadNum(GameFile& f, Longint position, Longint type) {
 }
 
 bool WriteBytes(GameFile& f, Longint position, const Byte* data, std::size_t n) {
+  // A save file is not grown by more than this in one write: a position far
+  // past its end is a script's mistake, not a reason to fill a disk.
+  constexpr std::uint32_t kMaxGrowth = 16u << 20;
+  std::uint32_t size = 0;
+  if (f.IsOpen() && position >= 0 && dos::FileSize(f.handle, size) == dos::kOk &&
+      static_cast<std::uint64_t>(position) + n > static_cast<std::uint64_t>(size) + kMaxGrowth)
+    return false;
   if (!Position(f, position)) return false;
   if (n == 0) return true;
   std::uint32_t at = 0;

@@ -83,10 +83,10 @@ void StackT::INIT() {
 }
 
 void StackT::PUSH(Longint L) {
-  // The 51st entry still fits its slot; past that nothing is stored, the
-  // run has already been stopped by the overflow report.
+  // The 51st entry still fits its slot; past that nothing is stored, but
+  // the count goes on, as the report shows it.
   if (StackP <= StackSize) (*StackH)[StackP] = L;
-  if (StackP <= StackSize) ++StackP;
+  if (StackP < 0xFFFF) ++StackP;
   if (StackP > StackSize) DefError("Push", "Internal Stack Overflow");
 }
 
@@ -96,7 +96,8 @@ Longint StackT::POP() {
     return 0;
   }
   --StackP;
-  return (*StackH)[StackP];
+  // Entries counted past the last slot were never stored.
+  return StackP <= StackSize ? (*StackH)[StackP] : 0;
 }
 
 void StackT::DONE() {

@@ -63,8 +63,9 @@ struct Drive {
 
 // Parses a drive map: entries "L=PATH[,KIND[,LABEL]]" separated by
 // `separator` (';' for VX_DRIVES, '\n' for the drives file). Blank entries
-// and lines starting with '#' are skipped. On a bad entry returns false and
-// sets `error` to a message that names the entry.
+// and lines starting with '#' are skipped; a PATH of "~" or "~/..." starts
+// at the home folder. On a bad entry returns false and sets `error` to a
+// message that names the entry.
 bool ParseDriveMap(std::string_view text, char separator, std::vector<Drive>& out,
                    std::string& error);
 
@@ -73,6 +74,10 @@ bool ParseDriveMap(std::string_view text, char separator, std::vector<Drive>& ou
 // directory from the host working directory. False with a message when the
 // map is bad or the working directory lies on no mapped drive.
 bool InitDrives(std::string& error);
+// Only reads the map InitDrives would use: `mapFile` names the drives file
+// it came from (empty for VX_DRIVES or the default). Nothing is checked
+// against the disk.
+bool ReadDriveMap(std::vector<Drive>& drives, std::string& mapFile, std::string& error);
 // Installs an explicit map and current directory (tests, tools). `cwdHost`
 // must lie on one of the drives.
 bool SetDrives(const std::vector<Drive>& drives, const std::string& cwdHost, std::string& error);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "common/errorlog.h"
 #include "common/files.h"
 #include "common/text.h"
 #include "engine/errors.h"
@@ -11,6 +12,8 @@
 #include "engine/run.h"
 #include "engine/tokens.h"
 #include "platform/dos.h"
+#include "platform/dosbox.h"
+#include "platform/settings.h"
 #include "shell/shell.h"
 #include "shell/textfile.h"
 #include "toolkit/events.h"
@@ -34,6 +37,18 @@ std::string NoControlChars(std::string_view s) {
     if (static_cast<Byte>(c) >= 32) out += c;
   }
   return out;
+}
+
+// Tells the launcher that this start of the program wrote RUNPROG.BAT, and
+// which DOSBox settings go with it. The launcher hands each start a word of
+// its own (VX_RUNTOKEN) and runs the batch file only when the marker holds
+// it: a batch file that a definition wrote while it ran is never run.
+void MarkRunProg(const std::string& settingsFile) {
+  const std::string token = platform::Setting("VX_RUNTOKEN");
+  if (token.empty()) return;
+  const std::string text = NoControlChars(token) + "\r\n" + settingsFile + "\r\n";
+  if (dos::ReplaceFile("RUNPROG.VX", text.data(), text.size()) != dos::kOk)
+    FatalFile(101, "RUNPROG.VX");
 }
 
 }  // namespace
@@ -108,6 +123,14 @@ void DoPlay() {
     vxrun::Show("Cannot find " + program);
     return;
   }
+  // The definition's own DOSBox settings go with the game; what a
+  // definition may not set is said in the error log.
+  std::string settings = platform::dosbox::SettingsFileOf(file);
+  if (!IsFile(settings)) settings.clear();
+  std::vector<std::string> refused;
+  platform::dosbox::GameSettings(settings, refused);
+  for (const std::string& r : refused) vxconst::ErrorLog("DOSBox setting left out: " + r);
+  MarkRunProg(settings);
   QUITVX = true;
 }
 
@@ -128,7 +151,10 @@ void RunUserProgram() {
   if (!ReadTextLines("EXTRA.DOC", lines)) return;
   for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
     if (lines[i].view() != d.Title.view()) continue;
-    if (MakeRunProg(lines[i + 1].view())) QUITVX = true;
+    if (MakeRunProg(lines[i + 1].view())) {
+      MarkRunProg("");
+      QUITVX = true;
+    }
     return;
   }
 }
@@ -142,7 +168,7 @@ void CheckSpecialKeys(const kit::mwEvent& E) {
   if (!IsFile(bat)) return;
   DefTitle d;
   SelectedDef(d);
-  MakeRunProg(VXDIR + "\\" + bat + " " + d.FileName.str());
+  if (MakeRunProg(VXDIR + "\\" + bat + " " + d.FileName.str())) MarkRunProg("");
   QUITVX = true;
 }
 

@@ -204,7 +204,9 @@ int Main(const std::vector<std::string>& args) {
     // the number alone does not tell the user what to do.
     if (!kit::InitGraphicsError().empty()) console::WriteLn(kit::InitGraphicsError());
     console::Flush();
-    return 0;
+    // Nothing ran: the launcher and the desktop must not take it for a
+    // normal end.
+    return 1;
   }
   InstallExitProcedure();
   vxconst::CloseErrorLog();
