@@ -30,8 +30,7 @@ namespace {
 // The command's full path when it can be run, empty otherwise.
 std::string Resolve(const std::string& cmd) {
   if (cmd.find('/') != std::string::npos) return ::access(cmd.c_str(), X_OK) == 0 ? cmd : "";
-  const char* path = std::getenv("PATH");
-  std::string p = path ? path : "/usr/bin:/bin";
+  const std::string p = HostVariable("PATH").value_or("/usr/bin:/bin");
   std::size_t start = 0;
   while (start <= p.size()) {
     const std::size_t end = p.find(':', start);
@@ -47,8 +46,8 @@ std::string Resolve(const std::string& cmd) {
 
 // The user's own DOSBox settings, when there are any.
 std::string UserConfig() {
-  const char* home = std::getenv("HOME");
-  if (!home || !*home) return "";
+  const std::string home = HostVariable("HOME").value_or("");
+  if (home.empty()) return "";
   std::error_code ec;
   const fs::path dir = fs::path(home) / ".dosbox";
   std::string best;
@@ -176,9 +175,9 @@ std::string CheckableProgram(std::string_view commandLine) {
 // display with a host part, as SSH forwards it): a run without a network
 // could not show it.
 bool NetworkDisplay() {
-  const char* d = std::getenv("DISPLAY");
-  if (!d || !*d || d[0] == ':' || d[0] == '/') return false;
-  return std::string_view(d).rfind("unix:", 0) != 0;
+  const std::string d = HostVariable("DISPLAY").value_or("");
+  if (d.empty() || d[0] == ':' || d[0] == '/') return false;
+  return d.rfind("unix:", 0) != 0;
 }
 
 // What the child needs to leave the network behind, made before the fork:
