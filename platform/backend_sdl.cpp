@@ -1,5 +1,6 @@
 // The SDL2 backend: a 640x480 window scaled by VX_SCALE, PC key codes from
-// SDL's keys, frames at up to 60 a second, the speaker's square wave.
+// SDL's keys, frames at up to 60 a second, the speaker's square wave, real
+// time.
 #include <SDL.h>
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <thread>
 
@@ -205,6 +207,8 @@ bool TranslateKey(std::int32_t sym, std::uint16_t mod, events::KeyCode& out) {
 
 namespace {
 
+void Close();
+
 Word Buttons(Uint32 mask) {
   Word b = 0;
   if (mask & SDL_BUTTON_LMASK) b |= btnLEFT;
@@ -226,8 +230,6 @@ bool DriverShowsWindow() {
   const auto asked = HostVariable("SDL_VIDEODRIVER");
   return asked && asked->find(driver) != std::string::npos;
 }
-
-}  // namespace
 
 bool Open(std::string& error) {
   if (g_window) return true;
@@ -370,8 +372,6 @@ void Poll() {
   }
 }
 
-namespace {
-
 // Records the screen as the frame about to be shown; false when the window
 // shows exactly that already.
 bool TakeChanges() {
@@ -424,8 +424,6 @@ void WaitForSdl(std::uint64_t ms) {
   if (ms == 0) return;
   SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<std::uint64_t>(ms, 1000)));
 }
-
-}  // namespace
 
 void Frame(bool now) {
   if (!g_texture) return;
@@ -501,4 +499,109 @@ void Tone(unsigned hz) {
   g_hz.store(hz);
 }
 
+void Sleep(std::uint32_t ms) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+clock::DateTime LocalTime() {
+  using namespace std::chrono;
+  const auto now = system_clock::now();
+  const std::time_t t = system_clock::to_time_t(now);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  const auto ms = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
+  clock::DateTime d{};
+  d.year = static_cast<Word>(tm.tm_year + 1900);
+  d.month = static_cast<Word>(tm.tm_mon + 1);
+  d.day = static_cast<Word>(tm.tm_mday);
+  d.dayOfWeek = static_cast<Word>(tm.tm_wday);
+  d.hour = static_cast<Word>(tm.tm_hour);
+  d.minute = static_cast<Word>(tm.tm_min);
+  d.second = static_cast<Word>(tm.tm_sec);
+  d.hundredths = static_cast<Word>(ms / 10);
+  return d;
+}
+
+}  // namespace
+
 }  // namespace platform::kit::sdl
+
+namespace platform::backend {
+
+namespace {
+
+namespace sdl = kit::sdl;
+
+// Until InitGraphics opens the window (and after StopGraphics) the program
+// runs on real time with nothing to show; the speaker sounds either way.
+class SdlBackend final : public Backend {
+ public:
+  bool Open(std::string& error) override { return sdl::Open(error); }
+  void Close() override {
+    if (sdl::IsOpen()) sdl::Close();
+  }
+  void Show(bool visible) override {
+    if (!sdl::IsOpen()) return;
+    sdl::Show(visible);
+    if (visible) sdl::Frame(true);
+  }
+  void Present() override {
+    if (sdl::IsOpen()) sdl::Frame(true);
+  }
+  void WaitRetrace() override {
+    if (sdl::IsOpen()) {
+      sdl::Poll();
+      sdl::WaitRetrace();
+    } else {
+      sdl::Sleep(16);
+    }
+  }
+
+  void Poll() override {
+    if (!sdl::IsOpen()) return;
+    sdl::Poll();
+    sdl::Frame(false);
+  }
+  void PollFoundNothing() override {}
+  void AwaitEvent() override {
+    if (sdl::IsOpen()) {
+      sdl::WaitInput(100);
+    } else {
+      sdl::Sleep(5);
+    }
+  }
+  void WaitInput(std::uint32_t ms) override {
+    if (sdl::IsOpen()) sdl::WaitInput(ms);
+  }
+  bool ScriptsOnly() const override { return false; }
+
+  bool TimeIsVirtual() const override { return false; }
+  std::uint64_t MonotonicMs() override { return sdl::Ticks(); }
+  std::uint32_t MsSinceMidnight() override {
+    const clock::DateTime d = sdl::LocalTime();
+    return ((d.hour * 60u + d.minute) * 60u + d.second) * 1000u + d.hundredths * 10u;
+  }
+  clock::DateTime Now() override { return sdl::LocalTime(); }
+  void Sleep(std::uint32_t ms) override {
+    if (sdl::IsOpen()) {
+      sdl::Idle(ms);  // the window keeps showing frames meanwhile
+    } else {
+      sdl::Sleep(ms);
+    }
+  }
+
+  void Tone(unsigned hz) override { sdl::Tone(hz); }
+
+  bool ChildrenMayShow() const override { return true; }
+
+  void Reset() override { Close(); }
+};
+
+}  // namespace
+
+Backend& Sdl() {
+  static SdlBackend b;
+  return b;
+}
+
+}  // namespace platform::backend

@@ -16,8 +16,8 @@
 #include <optional>
 #include <vector>
 
+#include "platform/backend.h"
 #include "platform/dos.h"
-#include "platform/kit.h"
 #include "platform/settings.h"
 
 namespace platform::dosbox {
@@ -473,7 +473,7 @@ bool Run(std::string_view commandLine, std::string_view settings, std::string& e
   const std::string user = UserConfig();
   if (!user.empty()) args.insert(args.end(), {"-conf", user});
   args.insert(args.end(), {"-conf", confPath});
-  const bool headless = kit::CurrentBackend() == kit::Backend::Headless;
+  const bool headless = !backend::Current().ChildrenMayShow();
   const bool isolate = headless || !NetworkDisplay();
   const Isolation iso{std::to_string(::geteuid()) + " " + std::to_string(::geteuid()) + " 1\n",
                       std::to_string(::getegid()) + " " + std::to_string(::getegid()) + " 1\n",

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <deque>
 
+#include "platform/backend.h"
 #include "platform/kit_internal.h"
 #include "platform/settings.h"
 
@@ -501,7 +502,7 @@ bool QueueEmpty() {
 
 bool ScriptDone() {
   const Engine& e = E();
-  if (!e.loaded) return CurrentBackend() == Backend::Headless;
+  if (!e.loaded) return backend::Current().ScriptsOnly();
   return e.idle && e.next >= e.actions.size() && e.nextStart <= detail::NowMs();
 }
 

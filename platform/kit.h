@@ -351,8 +351,8 @@ void CatchBreak(bool on);  // either way forgets a pending break
 bool BreakPending(bool poll = false);
 void ClearBreak();
 
-// Virtual time (headless): the clock module reads it. Milliseconds since
-// the virtual midnight; starts at 12:00:00.
+// The headless backend's virtual time, which the clock shows in headless
+// runs. Milliseconds since the virtual midnight; starts at 12:00:00.
 std::uint64_t VirtualNowMs();
 void AdvanceVirtualMs(std::uint64_t ms);
 

@@ -1,4 +1,4 @@
-// The kit's graphics mode, mouse, events, backend choice and quitting.
+// The kit's graphics mode, mouse, events and quitting.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,7 +11,6 @@
 #include "platform/kit.h"
 #include "platform/kit_internal.h"
 #include "platform/palette.h"
-#include "platform/settings.h"
 
 namespace platform::kit {
 
@@ -19,8 +18,6 @@ using detail::S;
 
 namespace {
 
-bool g_backendChosen = false;
-Backend g_backend = Backend::Sdl;
 std::function<void(QuitReason)> g_quitHandler;
 std::string g_openError;
 
@@ -34,16 +31,13 @@ constexpr std::uint64_t kIdleLimit = 600000;  // ten virtual minutes of polls
 events::MouseState g_lastRead;
 bool g_haveLastRead = false;
 
-bool Headless() {
-  return CurrentBackend() == Backend::Headless;
+backend::Backend& B() {
+  return backend::Current();
 }
 
-// Brings input and due script events in; on SDL also shows a frame.
+// Brings input and due script events in; a window also shows a frame.
 void Update() {
-  if (!Headless() && sdl::IsOpen()) {
-    sdl::Poll();
-    sdl::Frame(false);
-  }
+  B().Poll();
   events::Pump();
 }
 
@@ -51,10 +45,9 @@ void Exhausted() {
   events::RequestQuit(QuitReason::ScriptExhausted);
 }
 
-// A poll that found nothing new: virtual time moves on by 1 ms. (Real time
-// is not slowed: loops such as the game search poll once per directory.)
+// A poll that found nothing new (headless, virtual time moves on by 1 ms).
 void EmptyPoll() {
-  if (Headless()) headless::Advance(1);
+  B().PollFoundNothing();
   if (events::ScriptDone() && ++g_idleAfterEnd >= kIdleLimit) Exhausted();
 }
 
@@ -87,24 +80,13 @@ void NotifyQuit(QuitReason reason) {
 
 }  // namespace detail
 
-// ---- Backend choice and tests ----------------------------------------------------
-
-Backend CurrentBackend() {
-  if (!g_backendChosen) {
-    g_backend = Setting("VX_VIDEO") == "headless" ? Backend::Headless : Backend::Sdl;
-    g_backendChosen = true;
-  }
-  return g_backend;
-}
+// ---- Tests --------------------------------------------------------------------------------
 
 void ResetForTests(Backend backend) {
-  if (sdl::IsOpen()) sdl::Close();
-  g_backend = backend;
-  g_backendChosen = true;
+  backend::Choose(backend);
   g_quitHandler = nullptr;
   g_idleAfterEnd = 0;
   g_haveLastRead = false;
-  headless::Reset();
   detail::ResetDrawing();
   detail::ResetFont();
   events::Reset();
@@ -115,11 +97,9 @@ void ResetForTests(Backend backend) {
 Integer InitGraphics(Integer /*card*/) {
   if (S().open) return 0;
   detail::Screen();
-  if (!Headless()) {
-    if (!sdl::Open(g_openError)) {
-      S().lastError = 1 * 128 + 1;
-      return 1;
-    }
+  if (!B().Open(g_openError)) {
+    S().lastError = 1 * 128 + 1;
+    return 1;
   }
   LoadStartupPalette();
   S().open = true;
@@ -138,14 +118,11 @@ Integer QueryError() {
 
 void SetDisplay(Integer mode) {
   S().displayOn = mode != 0;
-  if (!Headless() && sdl::IsOpen()) {
-    sdl::Show(S().displayOn);
-    if (S().displayOn) sdl::Frame(true);
-  }
+  B().Show(S().displayOn);
 }
 
 void StopGraphics() {
-  if (!Headless() && sdl::IsOpen()) sdl::Close();
+  B().Close();
   S().open = false;
   S().displayOn = false;
 }
@@ -155,18 +132,11 @@ bool GraphicsOpen() {
 }
 
 void PresentFrame() {
-  if (!Headless() && sdl::IsOpen()) sdl::Frame(true);
+  B().Present();
 }
 
 void WaitRetrace() {
-  if (Headless()) {
-    headless::WaitRetrace();
-  } else if (sdl::IsOpen()) {
-    sdl::Poll();
-    sdl::WaitRetrace();
-  } else {
-    platform::clock::SleepMs(16);
-  }
+  B().WaitRetrace();
   events::Pump();
 }
 
@@ -233,7 +203,7 @@ bool KeyEvent(bool wait, mwEvent& event) {
       g_idleAfterEnd = 0;
       return true;
     }
-    if (events::ScriptDone() && (Headless() || events::ScriptLoaded())) {
+    if (events::ScriptDone() && (B().ScriptsOnly() || events::ScriptLoaded())) {
       Exhausted();
       return false;
     }
@@ -241,29 +211,21 @@ bool KeyEvent(bool wait, mwEvent& event) {
       EmptyPoll();
       return false;
     }
-    if (Headless()) {
-      // Blocking: time jumps to whatever comes due next.
-      const std::uint64_t due = events::NextDueMs();
-      const std::uint64_t now = headless::Now();
-      headless::Advance(due > now ? due - now : 1);
-    } else if (sdl::IsOpen()) {
-      sdl::WaitInput(100);
-    } else {
-      platform::clock::SleepMs(5);
-    }
+    B().AwaitEvent();
   }
 }
 
 void WaitInput(std::uint32_t ms) {
-  if (Headless() || !sdl::IsOpen() || events::CurrentQuit() != QuitReason::None) return;
-  sdl::WaitInput(ms);
+  if (events::CurrentQuit() != QuitReason::None) return;
+  B().WaitInput(ms);
 }
 
 bool KeyDownWaiting() {
   if (events::CurrentQuit() != QuitReason::None) return false;
   Update();
   if (events::KeyDownQueued()) return true;
-  if (events::QueueEmpty() && events::ScriptDone() && (Headless() || events::ScriptLoaded())) {
+  if (events::QueueEmpty() && events::ScriptDone() &&
+      (B().ScriptsOnly() || events::ScriptLoaded())) {
     Exhausted();
     return false;
   }

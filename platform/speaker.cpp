@@ -7,7 +7,6 @@
 
 #include "platform/backend.h"
 #include "platform/clock.h"
-#include "platform/kit.h"
 #include "platform/settings.h"
 
 namespace platform::speaker {
@@ -33,7 +32,7 @@ void Tone(unsigned hz) {
   g_hz = hz;
   const std::uint32_t ms = clock::MsSinceMidnight();
   if (g_listener) g_listener(ms, hz);
-  if (kit::CurrentBackend() == kit::Backend::Sdl) kit::sdl::Tone(hz);
+  backend::Current().Tone(hz);
   Log(ms, hz);
 }
 
