@@ -11,7 +11,7 @@ cd "$(dirname "$0")"
 SECONDS_EACH=${1:-60}
 shift || true
 BUILD=${VX_FUZZ_BUILD_DIR:-build/fuzz}
-JOBS=$(nproc)
+JOBS=${VX_FUZZ_JOBS:-$(nproc)}
 
 if ! command -v clang++ >/dev/null; then
   echo "fuzz.sh: clang++ is needed (apt-get install clang)" >&2
@@ -25,7 +25,7 @@ cmake --build "$BUILD" -j "$JOBS" --target fuzz_all || exit 1
 if [ $# -gt 0 ]; then
   TARGETS=("$@")
 else
-  TARGETS=(definition pcx rl4 config events drivemap dospath vxdef dialogs shelldata)
+  TARGETS=(definition pcx rl4 config events drivemap dospath vxdef dialogs shelldata mutate differential)
 fi
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}

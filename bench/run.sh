@@ -10,7 +10,7 @@ case $build in /*) ;; *) build=$(pwd)/$build ;; esac
 if [ ! -x "$build/bench/vxbench" ]; then
   cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVX_BENCH=ON >/dev/null
 fi
-cmake --build "$build" --target vxbench vorlix vxdef vx_assets >/dev/null
+cmake --build "$build" --target vxbench vorlix vxdef vxdos vxassets vx_assets >/dev/null
 for tool in hyperfine lua5.4 pcxtoppm; do
   command -v $tool >/dev/null || { echo "run.sh: $tool is missing (scripts/deps.sh installs it)" >&2; exit 1; }
 done
@@ -87,3 +87,50 @@ for top in 2 20; do
   cp "$build/assets/MAINFONT.DAT" "$d/"
   line search-$((top * 1000))-dirs "$(median "$vxbench search $d")" "$(median "find $d")"
 done
+
+# 6. vxdef scan over four 4 MB snapshots of one save (a value at a known
+# offset, a few percent of the bytes changing between saves) against cmp -l
+# of each snapshot with the one before, the hex-editor way of looking.
+mkdir -p "$work/scan"
+python3 - "$work/scan" <<'EOS'
+import random, struct, sys
+r = random.Random(7)
+base = bytearray(r.randbytes(4 << 20))
+for i, v in enumerate([1200, 1350, 1340, 20000]):
+    snap = bytearray(base)
+    for _ in range(len(snap) // 20):
+        snap[r.randrange(len(snap))] = r.randrange(256)
+    snap[3000001:3000003] = struct.pack("<H", v)
+    open("%s/SAVE%d.DAT" % (sys.argv[1], i + 1), "wb").write(snap)
+EOS
+s=$work/scan
+# cmp's output goes to files: GNU cmp stops at the first difference when
+# its output is /dev/null.
+cat >"$work/cmp.sh" <<EOS
+cmp -l "$s/SAVE1.DAT" "$s/SAVE2.DAT" >"$s/c1"; cmp -l "$s/SAVE2.DAT" "$s/SAVE3.DAT" >"$s/c2"
+cmp -l "$s/SAVE3.DAT" "$s/SAVE4.DAT" >"$s/c3"; true
+EOS
+line scan-4x4MB-saves \
+  "$(median "$build/vxdef scan $s/SAVE1.DAT 1200 $s/SAVE2.DAT 1350 $s/SAVE3.DAT 1340 $s/SAVE4.DAT 20000")" \
+  "$(median "sh $work/cmp.sh")"
+
+# 7. An idle window (the menu, a page, the about viewer) under Xvfb: CPU
+# seconds over wall seconds, the worst of the three, against the target of
+# 1 % of a core.
+if command -v xvfb-run >/dev/null; then
+  worst=0
+  while read -r what ratio; do
+    line "idle-cpu-$what" "$ratio" 0.01
+    worst=$(python3 -c 'import sys; print(max(float(sys.argv[1]), float(sys.argv[2])))' "$worst" "$ratio")
+  done <<EOS
+$("$here/bench/idle-cpu.sh" "$build")
+EOS
+  line idle-cpu "$worst" 0.01
+fi
+
+# 8. A PLAY through the launcher of a game that ends at once, against bare
+# DOSBox running the same batch file.
+if command -v dosbox >/dev/null; then
+  set -- $("$here/bench/play-round-trip.sh" "$build")
+  line play-round-trip "$1" "$2"
+fi

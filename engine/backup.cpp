@@ -7,6 +7,7 @@
 
 #include "common/files.h"
 #include "common/text.h"
+#include "engine/errors.h"
 #include "platform/clock.h"
 #include "platform/dos.h"
 #include "platform/settings.h"
@@ -57,12 +58,40 @@ std::string CopyName(const std::string& folder, unsigned n) {
   return folder + "\\" + name;
 }
 
-void AppendIndex(const std::string& line) {
+// The index with the line of a new copy added and the lines of the copies
+// about to be rotated out removed, written through a crash-safe replace so
+// that a kill leaves the old index or the new one, never a cut one.
+int UpdateIndex(const std::string& line, const std::vector<std::string>& dropped) {
   const std::string index = std::string(kBackupDir) + "\\INDEX.TXT";
   std::vector<Byte> data;
   dos::ReadFile(index, data);
-  data.insert(data.end(), line.begin(), line.end());
-  dos::WriteFile(index, data.data(), data.size());
+  std::string out;
+  std::size_t at = 0;
+  const std::string text(data.begin(), data.end());
+  while (at < text.size()) {
+    std::size_t end = text.find('\n', at);
+    end = end == std::string::npos ? text.size() : end + 1;
+    std::string_view l(text.data() + at, end - at);
+    std::string_view body = l;
+    while (!body.empty() && (body.back() == '\n' || body.back() == '\r')) body.remove_suffix(1);
+    const bool drop = std::any_of(dropped.begin(), dropped.end(), [body](const std::string& d) {
+      return body.size() >= d.size() + 2 && body.substr(body.size() - d.size() - 2) == "  " + d;
+    });
+    if (!drop) out.append(l);
+    at = end;
+  }
+  if (!out.empty() && out.back() != '\n') out += "\r\n";
+  out += line;
+  return dos::ReplaceFile(index, out.data(), out.size());
+}
+
+// A change that cannot be backed up is not made: the run stops with a
+// message that names the file and says why.
+bool Refuse(const std::string& full, int err) {
+  const std::string why =
+      err == dos::kDiskFull ? "No room for the backup of " : "Cannot write the backup of ";
+  DefError("Backup", why + full + ": the save was not changed");
+  return false;
 }
 
 }  // namespace
@@ -97,23 +126,32 @@ bool BackupBeforeChange(std::string_view dosPath) {
   std::vector<unsigned> have = Copies(folder);
   const unsigned next = have.empty() ? 1 : have.back() + 1;
   const std::string target = CopyName(folder, next);
-  if (vxconst::CopyFile(full, target) != 0) return false;
-  CopiedThisRun().insert(key);
+  // The copy is complete and on the disk before anything else happens;
+  // older copies go only once the new one and its index line are kept.
+  if (const int err = dos::CopySafely(full, target)) return Refuse(full, err);
   have.push_back(next);
+  std::vector<std::string> dropped;
   while (have.size() > static_cast<std::size_t>(kBackupsKept)) {
-    dos::Delete(CopyName(folder, have.front()));
+    dropped.push_back(CopyName(folder, have.front()));
     have.erase(have.begin());
   }
   const auto t = platform::clock::Now();
   char when[48];
   std::snprintf(when, sizeof when, "%04u-%02u-%02u %02u:%02u:%02u", t.year, t.month, t.day, t.hour,
                 t.minute, t.second);
-  AppendIndex(std::string(when) + "  " + full + "  " + target + "\r\n");
+  if (const int err =
+          UpdateIndex(std::string(when) + "  " + full + "  " + target + "\r\n", dropped)) {
+    // A copy the index does not name cannot be matched to its game.
+    dos::Delete(target);
+    return Refuse(full, err);
+  }
+  for (const auto& d : dropped) dos::Delete(d);
+  CopiedThisRun().insert(key);
   return true;
 }
 
-void BackupMatching(std::string_view mask) {
-  if (!Enabled()) return;
+bool BackupMatching(std::string_view mask) {
+  if (!Enabled()) return true;
   std::string dir, name;
   vxconst::SplitFileName(mask, dir, name);
   dos::SearchRec rec;
@@ -121,15 +159,17 @@ void BackupMatching(std::string_view mask) {
   for (int r = dos::FindFirst(mask, dos::kAnyFile, rec); r == dos::kOk; r = dos::FindNext(rec)) {
     if (!(rec.Attr & (dos::kDirectory | dos::kVolumeId))) found.push_back(dir + rec.Name.str());
   }
-  for (const auto& f : found) BackupBeforeChange(f);
+  for (const auto& f : found)
+    if (!BackupBeforeChange(f)) return false;
+  return true;
 }
 
-void BackupTree(std::string_view dirPath) {
-  if (!Enabled()) return;
+bool BackupTree(std::string_view dirPath) {
+  if (!Enabled()) return true;
   std::string dir(dirPath);
   while (!dir.empty() && (dir.back() == '\\' || dir.back() == '/')) dir.pop_back();
-  if (dir.empty()) return;
-  BackupMatching(dir + "\\*.*");
+  if (dir.empty()) return true;
+  if (!BackupMatching(dir + "\\*.*")) return false;
   dos::SearchRec rec;
   std::vector<std::string> subs;
   for (int r = dos::FindFirst(dir + "\\*.*", dos::kDirectory, rec); r == dos::kOk;
@@ -139,7 +179,8 @@ void BackupTree(std::string_view dirPath) {
   }
   // A DOS path holds at most 255 characters: deeper trees are not walked.
   for (const auto& s : subs)
-    if (s.size() < 255) BackupTree(s);
+    if (s.size() < 255 && !BackupTree(s)) return false;
+  return true;
 }
 
 void ResetBackups() {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/files.h"
+#include "common/text.h"
 #include "engine/cmd_args.h"
 #include "engine/dialogs.h"
 #include "engine/errors.h"
@@ -81,9 +82,16 @@ void DoSaveText(int) {
   const int kind = a.Var(index);
   const Longint n = a.Num();
   a.End();
+  // Every line takes at least its line end: a count past this would build
+  // a file no DOS game reads, in memory first.
+  constexpr Longint kMaxLines = 8 << 20;
+  if (n > kMaxLines) {
+    DefError("DoSaveText", "Too Many Lines: " + vxconst::Stri(n));
+    return;
+  }
   std::string data;
-  for (Longint i = 0; i < n; ++i, ++index) {
-    data += FetchLine(kind, index).str();
+  for (Longint i = 0; i < n; ++i) {
+    data += FetchLine(kind, wrap::Add(index, i)).str();
     data += "\r\n";
   }
   const std::string path = std::string(SysDir.view()) + name.str();

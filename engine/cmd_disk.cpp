@@ -46,8 +46,8 @@ void Check(int code, std::string_view where, const String& what) {
 }
 
 // Backs up the files a copy is about to replace: the targets that exist,
-// named as the copy names them.
-void BackupCopyTargets(const String& source, const String& target) {
+// named as the copy names them. False when one could not be copied.
+bool BackupCopyTargets(const String& source, const String& target) {
   std::string sdir, smask, tdir, tmask;
   vxconst::SplitFileName(source.view(), sdir, smask);
   vxconst::SplitFileName(target.view(), tdir, tmask);
@@ -60,7 +60,9 @@ void BackupCopyTargets(const String& source, const String& target) {
   for (int r = dos::FindFirst(sdir + smask, dos::kArchive, rec); r == dos::kOk;
        r = dos::FindNext(rec))
     targets.push_back(tdir + vxconst::FileNameMask(tmask, rec.Name.view()).str());
-  for (const auto& t : targets) BackupBeforeChange(t);
+  for (const auto& t : targets)
+    if (!BackupBeforeChange(t)) return false;
+  return true;
 }
 
 }  // namespace
@@ -83,7 +85,7 @@ void DoErase(int) {
   Args a;
   const String name = InGame(a.Str());
   a.End();
-  BackupMatching(name.view());
+  if (!BackupMatching(name.view())) return;
   Check(vxconst::EraseFiles(name.view()), "Erase", "Cannot Erase " + name);
 }
 
@@ -92,7 +94,7 @@ void DoRename(int) {
   const String from = InGame(a.Str());
   const String to = InGame(a.Str());
   a.End();
-  BackupBeforeChange(from.view());
+  if (!BackupBeforeChange(from.view())) return;
   Check(vxconst::RenameFile(from.view(), to.view()), "Rename",
         "Cannot Rename " + from + " To " + to);
 }
@@ -115,7 +117,7 @@ void DoDelTree(int) {
   Args a;
   const String path = a.Str();
   a.End();
-  BackupTree(path.view());
+  if (!BackupTree(path.view())) return;
   Check(vxconst::Deltree(path.view()), "DelTree", "Cannot Remove All Of " + path);
 }
 
@@ -124,7 +126,7 @@ void DoCopyFiles(int) {
   const String source = a.Str();
   const String target = a.Str();
   a.End();
-  BackupCopyTargets(source, target);
+  if (!BackupCopyTargets(source, target)) return;
   Check(vxconst::CopyFiles(source.view(), target.view()), "CopyFiles",
         "Cannot Copy " + source + " To " + target);
 }
@@ -143,7 +145,9 @@ void DoGetDirList(int selector) {
     const bool keep = selector == 1 ? isDir && !(rec.Name.length() > 0 && rec.Name.at(1) == '.')
                                     : !isDir && !(rec.Attr & dos::kVolumeId);
     if (!keep) continue;
-    PutString(slot, String(rec.Name));
+    // The count says how many names the script can read: none past the
+    // last slot that holds one.
+    if (!PutString(slot, String(rec.Name))) break;
     slot = wrap::Add(slot, 1);
     ++stored;
   }
@@ -176,7 +180,7 @@ void DoGetHDList(int) {
     entry += static_cast<char>('A' + d - 1);
     entry += ": ";
     entry += vxconst::VolumeLabel(d).view();
-    PutString(slot, entry);
+    if (!PutString(slot, entry)) break;
     slot = wrap::Add(slot, 1);
     ++stored;
   }

@@ -39,7 +39,7 @@ Corners RectArgs(Args& a) {
 // The items of a list joined into one text; numbers as their decimal text.
 String JoinedItems(Args& a) {
   String s;
-  while (!QuitDef && a.Read()) s += PStr.view();
+  while (a.Read()) s += PStr.view();
   return s;
 }
 

@@ -45,6 +45,16 @@ std::vector<Byte> ReadUpTo(Longint n) {
   return buf;
 }
 
+// A number has bytes 0..3 and a text 0..255 (0 its length). Any other byte
+// index is a fault of the definition, reported as a bit number outside
+// 0..31 is; the command then delivers what it would for a byte that is not
+// there.
+bool ValidByteIndex(Longint index, Longint last, std::string_view where) {
+  if (index >= 0 && index <= last) return true;
+  DefError(where, "Byte Index Out Of Range: " + vxconst::Stri(index));
+  return false;
+}
+
 String Text(const Byte* p, std::size_t n) {
   return String(std::string_view(reinterpret_cast<const char*>(p), std::min<std::size_t>(n, 255)));
 }
@@ -62,7 +72,10 @@ void DoCreateFile(int) {
   Args a;
   const String name = SysDir + a.Str();
   a.End();
-  BackupBeforeChange(name.view());
+  if (!BackupBeforeChange(name.view())) {
+    ReturnBol(false);
+    return;
+  }
   int h = -1;
   if (dos::Create(name.view(), h) != dos::kOk) {
     DefError("CreateFile", "Cannot Create " + name);
@@ -92,7 +105,10 @@ void DoWriteNum(int) {
   Longint position = a.Num();
   const Longint type = a.Num();
   const int width = VarDataSize(type);
-  while (!QuitDef && a.Read()) {
+  // After a failed write the list is still read to its end (GetP gives
+  // nothing more once the run stops), so the reader is left as after any
+  // list.
+  while (a.Read()) {
     WriteNum(MainFile, position, type, PNum);
     if (position >= 0) position = wrap::Add(position, width);
   }
@@ -105,8 +121,9 @@ void DoReadStr(int) {
   a.End();
   String s;
   if ((length > 0 || length == -1 || length == -2) && PositionMain("ReadStr", position)) {
-    // A text holds at most 255 characters, whatever the slot size says.
-    const Longint slot = std::min<Longint>(StringSize, 256);
+    // A text holds at most 255 characters, whatever the slot size says, and
+    // a slot below 1 byte holds not even its length.
+    const Longint slot = std::clamp<Longint>(StringSize, 1, 256);
     if (length == -2) {
       const auto b = ReadUpTo(slot - 1);
       const auto zero = std::find(b.begin(), b.end(), Byte{0});
@@ -143,7 +160,8 @@ void DoWriteStr(int) {
     std::copy(chars, chars + std::min<std::size_t>(text.length(), out.size()), out.begin());
   }
   if (out.empty() || !PositionMain("WriteStr", position)) return;
-  if (!WriteBytes(MainFile, position, out.data(), out.size()))
+  // A write refused for want of a backup has said so already.
+  if (!WriteBytes(MainFile, position, out.data(), out.size()) && !QuitDef)
     DefError("WriteStr", "Cannot Write To " + FileName);
 }
 
@@ -152,7 +170,7 @@ void DoFileSearch(int) {
   const Longint start = a.Num();
   Longint end = a.Num();
   std::vector<Byte> pattern;
-  while (!QuitDef && a.Read()) {
+  while (a.Read()) {
     if (a.Kind() == 1) {
       for (char c : PStr.view()) pattern.push_back(static_cast<Byte>(c));
     } else {
@@ -199,8 +217,7 @@ void DoGetNumByte(int) {
   const Longint n = a.Num();
   const Longint index = a.Num();
   a.End();
-  // A byte index outside 0..3 names no byte of the number: 0.
-  if (index < 0 || index > 3) {
+  if (!ValidByteIndex(index, 3, "GetNumByte")) {
     ReturnNum(0);
     return;
   }
@@ -214,7 +231,7 @@ void DoPutNumByte(int) {
   const Longint byte = a.Num();
   a.End();
   // An index outside 0..3 leaves n unchanged; the byte is taken modulo 256.
-  if (index < 0 || index > 3) {
+  if (!ValidByteIndex(index, 3, "PutNumByte")) {
     ReturnNum(n);
     return;
   }
@@ -230,7 +247,7 @@ void DoGetStrByte(int) {
   const Longint index = a.Num();
   a.End();
   // Positions past the text's length read 0; 0 is the length itself.
-  if (index < 0 || index > 255) {
+  if (!ValidByteIndex(index, 255, "GetStrByte")) {
     ReturnNum(0);
     return;
   }
@@ -243,10 +260,11 @@ void DoPutStrByte(int) {
   const Longint index = a.Num();
   const Longint byte = a.Num();
   a.End();
-  if (index == 0) {
-    text.setLength(static_cast<Byte>(byte));
-  } else if (index > 0 && index <= 255) {
-    text.set(static_cast<int>(index), static_cast<char>(static_cast<Byte>(byte)));
+  if (ValidByteIndex(index, 255, "PutStrByte")) {
+    if (index == 0)
+      text.setLength(static_cast<Byte>(byte));
+    else
+      text.set(static_cast<int>(index), static_cast<char>(static_cast<Byte>(byte)));
   }
   ReturnStr(text);
 }

@@ -1,5 +1,6 @@
 #include "engine/cmd_system.h"
 
+#include "common/errorlog.h"
 #include "common/timer.h"
 #include "engine/cmd_args.h"
 #include "engine/errors.h"
@@ -80,7 +81,13 @@ void DoExec(int) {
   std::string error;
   std::string line = program.str();
   if (!parameters.empty()) line += " " + parameters.str();
-  platform::dosbox::Run(line, error);
+  // The definition's own DOSBox settings, as far as a definition may
+  // choose them; what it may not is said in the error log.
+  std::vector<std::string> refused;
+  const std::string settings =
+      platform::dosbox::GameSettings(platform::dosbox::SettingsFileOf(CurrentProg.view()), refused);
+  for (const std::string& r : refused) vxconst::ErrorLog("DOSBox setting left out: " + r);
+  platform::dosbox::Run(line, settings, error);
   String graphicsError;
   if (!vxbutton::StartG(0, graphicsError)) {
     // Without graphics nothing more can be shown; the run stops.

@@ -68,7 +68,9 @@ void DoField(int selector) {
     return;
   }
   Field f = new FieldType;
-  delete Fld[static_cast<std::size_t>(FieldCount)];
+  Field& old = Fld[static_cast<std::size_t>(FieldCount)];
+  if (old) WriteBackFields({old});
+  delete old;
   Fld[static_cast<std::size_t>(FieldCount)] = f;
   f->Load(static_cast<Integer>(selector), title.view());
   if (selector == T_LIST) FieldCount = static_cast<Integer>(FieldCount + 1);
@@ -278,10 +280,12 @@ void DoFreeField(int selector) {
       } else {
         kit::mwEvent none;
         f->Handle(none);
+        vxbutton::IdleWait();
       }
     }
   }
-  delete f;  // writes the value back
+  WriteBackFields({f});
+  delete f;
   delete accept;
   delete reset;
   box.DONE();

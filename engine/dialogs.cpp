@@ -155,16 +155,19 @@ class Viewer {
     kit::ProtectRect(vxbutton::NilRect);
     kit::SetRect(R, static_cast<Integer>(X1 + 96), 98, static_cast<Integer>(X1 + 546), 338);
     Line = 0;
-    LastLine = -1;
     PCXC = 0;
     PCX.fill(PCXT{});
+    collected_.assign(recs_.size(), false);
     LLine = std::max<Integer>(static_cast<Integer>(Records() - kShownLines), 0);
     OldLine = 1;
     kit::ShowCursor();
   }
 
+  // Collects the pictures of line L the first time it is shown, whether the
+  // viewer scrolled to it line by line or jumped (End, PgUp, the slider).
   void CheckPCX(std::string s, Integer L) {
-    if (L <= LastLine) return;
+    if (L < 0 || L >= Records() || collected_[static_cast<std::size_t>(L)]) return;
+    collected_[static_cast<std::size_t>(L)] = true;
     for (;;) {
       auto c = s.find("^P");
       if (c == std::string::npos) c = s.find("^p");
@@ -213,7 +216,6 @@ class Viewer {
       kit::ProtectRect(vxbutton::NilRect);
       OldLine = Start;
     }
-    if (Start + 9 > LastLine) LastLine = static_cast<Integer>(Start + 9);
   }
 
   void DrawScroller() {
@@ -307,6 +309,9 @@ class Viewer {
         ReadMouse();
         HandleSlider();
         vxbutton::LastEvent = none;
+        vxbutton::IdleWait();
+      } else {
+        vxbutton::IdleWait();
       }
     }
     delete D;
@@ -345,7 +350,8 @@ class Viewer {
   }
 
   std::vector<Str80> recs_;
-  Integer Line = 0, LLine = 0, OldLine = 1, LastLine = -1;
+  std::vector<bool> collected_;  // lines whose pictures are collected
+  Integer Line = 0, LLine = 0, OldLine = 1;
   Boolean Scroller = false, SliderA = false;
   Longint LastSliderP = 30000;
   kit::rect SliderR{510, 160, 545, 310};

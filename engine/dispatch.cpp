@@ -1,6 +1,7 @@
 // Dispatch of the built-in commands.
 #include "engine/commands.h"
 #include "engine/errors.h"
+#include "engine/expr.h"
 #include "engine/program.h"
 
 namespace vxrun {
@@ -11,6 +12,13 @@ void HandleCommand(Longint n) {
   // damaged program.
   if (n < 0 || n >= cmd::Count) {
     DefError("HandleCommand", "Unknown Command");
+    return;
+  }
+  // Once the run is stopping, a command does nothing: with its arguments
+  // unread it would act on what it was not given (a file named "", a second
+  // error in place of the first).
+  if (QuitDef) {
+    Pfirst = true;  // as the GetP that would have found the run stopping
     return;
   }
   const CommandEntry& e = CommandTable()[static_cast<std::size_t>(n)];

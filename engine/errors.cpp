@@ -17,6 +17,9 @@ Longint ErrorPC = 0;
 MessageLinesFn ShowMessageLines = nullptr;
 
 void DefError(std::string_view S1, std::string_view S2) {
+  // A run already stopped by an error keeps that error: whatever fails
+  // while it unwinds follows from it.
+  if (QuitDef && !ErrorString.empty()) return;
   std::vector<String> lines;
   lines.emplace_back("ERROR: (" + String(S1) + ")");
   lines.emplace_back(S2);

@@ -598,7 +598,7 @@ String ReadStr() {
         // (a 27 inside it), so that an open literal cannot run off the store.
         for (;;) {
           const Byte b = GetByte();
-          if (b == tok::Quote || QuitDef) break;
+          if (b == tok::Quote || b == tok::EndOfProgram) break;
           S += LiteralChar(b);
         }
         if (cache && !QuitDef) RememberLiteral(start);
@@ -645,12 +645,12 @@ String ReadStr() {
 }  // namespace
 
 int GetP() {
-#ifdef VX_FUZZ_BUDGET
-  if (FuzzBudgetSpent()) return 0;  // lists count too: one can be 65000 items long
-#endif
   int result = 0;
   Longint n = 0;
-  if (!QuitDef) {
+  const Word start = PC;
+  // Every argument counts as work, so that Ctrl+Break and the end of the
+  // program reach a list as they reach a statement loop.
+  if (!QuitDef && !StopRequested()) {
     while (PeekByte() == tok::Comma) GetByte();
     if (Pfirst && PeekByte() == tok::Open) GetByte();
     if (PeekByte() == tok::Terminator || PeekByte() == tok::Close) {
@@ -692,6 +692,13 @@ int GetP() {
           break;
       }
     }
+  }
+  // An argument that leaves the reader where it found it would be read
+  // again by the next GetP, and a list read until its end would never end:
+  // only a damaged program does this.
+  if (result != 0 && PC <= start && !QuitDef) {
+    DefError("GetP", "Damaged Program: An Argument List Does Not End");
+    result = 0;
   }
   // A text argument is in PStr already.
   if (result == 1) {

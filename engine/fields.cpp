@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "common/files.h"
 #include "common/text.h"
 #include "common/timer.h"
 #include "config/config.h"
+#include "engine/backup.h"
 #include "engine/cmd_args.h"
 #include "engine/commands.h"
 #include "engine/errors.h"
@@ -18,6 +20,7 @@
 #include "engine/run.h"
 #include "engine/statements.h"
 #include "engine/vars.h"
+#include "platform/dos.h"
 #include "toolkit/dialog.h"
 #include "toolkit/draw.h"
 #include "toolkit/graphics.h"
@@ -25,6 +28,7 @@
 namespace vxrun {
 
 namespace kit = platform::kit;
+namespace dos = platform::dos;
 
 namespace {
 
@@ -63,7 +67,6 @@ void FieldType::Init() {
 
 void FieldType::done() {
   if (FileOpen) {
-    WriteNum(FileRes[static_cast<std::size_t>(FD)].F, FileP, DType, Value);
     CloseF(FD);
     FileOpen = false;
   }
@@ -158,9 +161,14 @@ bool FieldType::SubCommand(Longint n) {
       const Longint count = a.Num();
       a.End();
       if (kind != 1) return true;
-      for (Longint k = 0; k < count && SubC < MaxSubList; ++k) {
-        const String s = GetString(index + k);
-        if (!s.empty()) AddSub(index + k, s.view());
+      // Only slots inside the store can hold a text, so the run is cut to
+      // them: a huge count costs no more than the store is long.
+      const std::int64_t first = std::max<std::int64_t>(index, 0);
+      const std::int64_t last =
+          std::min<std::int64_t>(std::int64_t{index} + count - 1, StringHeapSize);
+      for (std::int64_t slot = first; slot <= last && SubC < MaxSubList; ++slot) {
+        const String s = GetString(static_cast<Longint>(slot));
+        if (!s.empty()) AddSub(static_cast<Longint>(slot), s.view());
       }
       return true;
     }
@@ -223,9 +231,70 @@ void FieldType::OpenFile() {
   }
   FD = static_cast<Integer>(OpenF(FileName.view()));
   if (FD == 0) return;
-  Value = ReadNum(FileRes[static_cast<std::size_t>(FD)].F, FileP, DType);
+  // A value that could not be read (a save shorter than the definition
+  // expects) is never written back: the file stays as it is.
+  if (!ReadValue(FileRes[static_cast<std::size_t>(FD)].F, FileP, DType, Value)) {
+    CloseF(FD);
+    FD = 0;
+    DefError("ReadNum", "There Has Been A Problem Reading Your Save File.");
+    return;
+  }
   OValue = Value;
   FileOpen = true;
+}
+
+namespace {
+
+// The bytes a field's value takes in its file, least significant first.
+std::vector<Byte> ValueBytes(Longint value, int width) {
+  Byte b[4];
+  PutLE32(b, value);
+  return std::vector<Byte>(b, b + width);
+}
+
+bool SameBytes(GameFile& f, std::uint32_t position, const std::vector<Byte>& want) {
+  std::uint32_t at = 0, got = 0;
+  std::vector<Byte> have(want.size());
+  return dos::Seek(f.handle, position, dos::SeekFrom::Begin, at) == dos::kOk &&
+         dos::Read(f.handle, have.data(), static_cast<std::uint32_t>(have.size()), got) ==
+             dos::kOk &&
+         got == have.size() && have == want;
+}
+
+}  // namespace
+
+void WriteBackFields(const std::vector<FieldType*>& fields) {
+  auto writes = [](const FieldType* f) {
+    return f && f->FileOpen && f->FileP >= 0 && VarDataSize(f->DType) > 0;
+  };
+  std::vector<Integer> slots;
+  for (const FieldType* f : fields)
+    if (writes(f) && std::find(slots.begin(), slots.end(), f->FD) == slots.end())
+      slots.push_back(f->FD);
+  for (const Integer slot : slots) {
+    GameFile& g = FileRes[static_cast<std::size_t>(slot)].F;
+    std::vector<dos::FileChange> changes;
+    bool differs = false;
+    for (const FieldType* f : fields) {
+      if (!writes(f) || f->FD != slot) continue;
+      dos::FileChange c;
+      c.position = static_cast<std::uint32_t>(f->FileP);
+      c.bytes = ValueBytes(f->Value, VarDataSize(f->DType));
+      if (!SameBytes(g, c.position, c.bytes)) differs = true;
+      changes.push_back(std::move(c));
+    }
+    if (!differs) continue;  // nothing changes: no backup, no write
+    if (!g.backedUp) {
+      if (!BackupBeforeChange(g.path)) return;  // reported; no file is changed
+      g.backedUp = true;
+    }
+    // All of the page's values for this file land at once or not at all.
+    if (dos::ChangeFile(g.path, changes) != dos::kOk) {
+      DefError("WriteNum", "There Has Been A Problem Writting To Your Save File.");
+      return;
+    }
+    ReopenReplaced(g.path);
+  }
 }
 
 void FieldType::FirstDrawField() {

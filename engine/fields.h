@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <vector>
 
 #include "common/types.h"
 #include "platform/kit.h"
@@ -35,8 +36,8 @@ class FieldType {
 
   // Places the widget on the page row FieldCount.
   void Init();
-  // Writes the value back when it came from a file, closes that file and
-  // releases the entries and arrows. Safe to call twice.
+  // Closes the value's file and releases the entries and arrows (the value
+  // is written back by WriteBackFields). Safe to call twice.
   void done();
   // Reads the definition block that follows in the program up to ENDFIELD.
   void Load(Integer T, std::string_view S);
@@ -95,5 +96,11 @@ class FieldType {
   bool SubCommand(Longint n);
 };
 using Field = FieldType*;
+
+// Writes the values the fields read from files back to them. The changes to
+// one file land together, as one crash-safe replace after its backup;
+// nothing is written to a file whose bytes would not change, and a field
+// whose value could not be read writes nothing.
+void WriteBackFields(const std::vector<FieldType*>& fields);
 
 }  // namespace vxrun

@@ -7,6 +7,7 @@
 #include "common/text.h"
 #include "engine/backup.h"
 #include "engine/errors.h"
+#include "engine/program.h"
 #include "platform/dos.h"
 
 namespace vxrun {
@@ -77,21 +78,35 @@ void CloseGameFile(GameFile& f) {
 
 }  // namespace
 
-Longint ReadNum(GameFile& f, Longint position, Longint type) {
+bool ReadValue(GameFile& f, Longint position, Longint type, Longint& value) {
   Byte b[4] = {0, 0, 0, 0};
   const int width = VarDataSize(type);
   std::uint32_t got = 0;
+  value = 0;
   // A type outside 0..4 reads nothing and gives 0.
   if (!Position(f, position) ||
       (width > 0 && (dos::Read(f.handle, b, static_cast<std::uint32_t>(width), got) != dos::kOk ||
-                     got != static_cast<std::uint32_t>(width)))) {
+                     got != static_cast<std::uint32_t>(width))))
+    return false;
+  value = Widen(b, type);
+  return true;
+}
+
+Longint ReadNum(GameFile& f, Longint position, Longint type) {
+  Longint v = 0;
+  if (!ReadValue(f, position, type, v))
     DefError("ReadNum", "There Has Been A Problem Reading Your Save File.");
-    return 0;
-  }
-  return Widen(b, type);
+  return v;
 }
 
 bool WriteBytes(GameFile& f, Longint position, const Byte* data, std::size_t n) {
+  // A save file is not grown by more than this in one write: a position far
+  // past its end is a script's mistake, not a reason to fill a disk.
+  constexpr std::uint32_t kMaxGrowth = 16u << 20;
+  std::uint32_t size = 0;
+  if (f.IsOpen() && position >= 0 && dos::FileSize(f.handle, size) == dos::kOk &&
+      static_cast<std::uint64_t>(position) + n > static_cast<std::uint64_t>(size) + kMaxGrowth)
+    return false;
   if (!Position(f, position)) return false;
   if (n == 0) return true;
   std::uint32_t at = 0;
@@ -107,7 +122,10 @@ bool WriteBytes(GameFile& f, Longint position, const Byte* data, std::size_t n) 
   }
   // One backup a run and file: once it is made, the many writes of a page
   // or of one long WRITENUM do not look for it again.
-  if (!f.backedUp) f.backedUp = BackupBeforeChange(f.path);
+  if (!f.backedUp) {
+    if (!BackupBeforeChange(f.path)) return false;
+    f.backedUp = true;
+  }
   std::uint32_t done = 0;
   return dos::Write(f.handle, data, static_cast<std::uint32_t>(n), done) == dos::kOk && done == n;
 }
@@ -116,7 +134,8 @@ void WriteNum(GameFile& f, Longint position, Longint type, Longint value) {
   const int width = VarDataSize(type);
   Byte b[4];
   PutLE32(b, value);
-  if (!WriteBytes(f, position, b, static_cast<std::size_t>(width))) {
+  // A write refused for want of a backup has said so already.
+  if (!WriteBytes(f, position, b, static_cast<std::size_t>(width)) && !QuitDef) {
     DefError("WriteNum", "There Has Been A Problem Writting To Your Save File.");
   }
 }
@@ -188,6 +207,24 @@ void CloseAll() {
     r.C = 0;
     r.FN = "";
   }
+}
+
+void ReopenReplaced(std::string_view path) {
+  std::string full;
+  if (!dos::FullPath(path, full)) return;
+  const String want = vxconst::UpperCase(full);
+  auto reopen = [&want](GameFile& f) {
+    std::string mine;
+    if (!f.IsOpen() || !dos::FullPath(f.path, mine) || !(vxconst::UpperCase(mine) == want)) return;
+    const std::string name = f.path;
+    const bool backedUp = f.backedUp;
+    CloseGameFile(f);
+    if (OpenReadWrite(name, f)) f.backedUp = backedUp;
+  };
+  reopen(MainFile);
+  // A current data file that could not be opened again is no longer open.
+  if (FileOpen && !MainFile.IsOpen()) FileOpen = false;
+  for (int i = 1; i <= MaxFiles; ++i) reopen(FileRes[i].F);
 }
 
 Longint Motorola(Longint n) {

@@ -39,6 +39,9 @@ bool WriteBytes(GameFile& f, Longint position, const Byte* data, std::size_t n);
 // type, widened to 32 bits. A failure is reported as a script error and
 // gives 0.
 Longint ReadNum(GameFile& f, Longint position, Longint type);
+// ReadNum without the report: false when the value could not be read whole
+// (then `value` is 0).
+bool ReadValue(GameFile& f, Longint position, Longint type, Longint& value);
 // Positions f likewise and writes the value's low bytes, least significant
 // first. A type outside 0..4 writes nothing.
 void WriteNum(GameFile& f, Longint position, Longint type, Longint value);
@@ -69,6 +72,11 @@ void CloseF(int slot);
 void CloseAll();
 int FindF(std::string_view name);
 int FindFree();
+
+// After the file `path` was replaced under its name, the handles still open
+// on the old one (the current data file, the fields' table) are opened again
+// on the new one.
+void ReopenReplaced(std::string_view path);
 
 // n with its four bytes in reverse order.
 Longint Motorola(Longint n);

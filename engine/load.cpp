@@ -53,8 +53,9 @@ void DeleteDialogFiles() {
 
 void LoadProgram(std::string_view Name, std::string_view Title) {
   PC = 1;
+  // The loaded definition's dialog files, whatever named them meanwhile.
+  RES = NamePart(Name);
   if (CurrentProg.view() != Name) {
-    RES = NamePart(Name);
     PROG->fill(0);
     const bool ok = ReadDefinition(Name);
     if (!ok) {

@@ -105,6 +105,7 @@ void HandlePage() {
       } else {
         kit::mwEvent none;
         DoPageButtons(none);  // a held arrow keeps repeating
+        vxbutton::IdleWait();
       }
     }
     if (PageExit != 0) {

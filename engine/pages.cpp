@@ -80,8 +80,9 @@ void LoadPage() {
 }
 
 void ClearPage() {
+  WriteBackFields(std::vector<FieldType*>(Fld.begin(), Fld.end()));
   for (auto& f : Fld) {
-    delete f;  // writes its value back
+    delete f;
     f = nullptr;
   }
   for (auto& h : HB) {

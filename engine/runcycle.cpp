@@ -54,7 +54,7 @@ long ExitGrace = 0;
 // Input is polled for Ctrl+Break once per this many stop checks, so that
 // an endless loop can be stopped without slowing every statement.
 constexpr int kBreakPollEvery = 1024;
-int BreakCountdown = 0;
+int BreakCountdown = kBreakPollEvery;
 
 // A pending Ctrl+Break stops the run as a script error does.
 bool BreakStop() {
@@ -152,12 +152,12 @@ void BeforeRun() {
   // forgotten.
   platform::kit::CatchBreak(true);
   BreakCountdown = kBreakPollEvery;
-#ifdef VX_FUZZ_BUDGET
-  FuzzStatements = 0;
-#endif
   vxconst::Randomize();
   ResetGameFiles();
   PendingScan = 0;
+  // Styled text starts in its own colour and style, whatever the last run
+  // left.
+  vxbutton::InitDialog();
   if (platform::kit::GraphicsOpen()) {
     // The script's text pen starts below the title lines.
     platform::kit::MoveTo(3, 24);
@@ -201,6 +201,9 @@ void HandleProgramExitProc() {
   // The exit procedure runs also after QUIT or an error.
   const Boolean held = QuitDef;
   QuitDef = false;
+  // The run may have stopped inside an argument list: the procedure's own
+  // first list starts afresh.
+  Pfirst = true;
   ExitGrace = kExitGrace;
   HandleCall(ProgramExit);
   ExitGrace = 0;

@@ -28,22 +28,7 @@ void SkipAssign() {
 
 }  // namespace
 
-#ifdef VX_FUZZ_BUDGET
-// A run that has executed VX_FUZZ_BUDGET statements and list items is
-// stopped as a script error, so that every fuzz input ends soon.
-long FuzzStatements = 0;
-
-bool FuzzBudgetSpent() {
-  if (++FuzzStatements <= VX_FUZZ_BUDGET) return false;
-  if (!QuitDef) DefError("DoIt", "Statement Budget Used Up");
-  return true;
-}
-#endif
-
 void DoIt(Byte B) {
-#ifdef VX_FUZZ_BUDGET
-  if (FuzzBudgetSpent()) return;
-#endif
   switch (B) {
     case tok::GlobalNum:
       HandleAssignNum();

@@ -8,14 +8,6 @@ namespace vxrun {
 // Executes the statement that starts with B, just read with GetByte.
 void DoIt(Byte B);
 
-#ifdef VX_FUZZ_BUDGET
-// Statements and list items executed in the current run (fuzz builds
-// only), and the check that counts one more and stops the run past the
-// budget.
-extern long FuzzStatements;
-bool FuzzBudgetSpent();
-#endif
-
 void HandleIF();
 void HandleWhile();
 void HandleEndWhile();

@@ -332,9 +332,6 @@ bool RunStatements(int& countdown, bool checked) {
     const Record& r = Records[static_cast<std::size_t>(slot - 1)];
     // Each check the record stands for finds the countdown above 1.
     if (left <= r.rounds - 1 + owed) break;
-#ifdef VX_FUZZ_BUDGET
-    if (FuzzStatements + r.rounds > VX_FUZZ_BUDGET) break;
-#endif
     int rounds = r.rounds;
     StackT& stack = *CurrentStack;
     switch (r.kind) {
@@ -358,9 +355,6 @@ bool RunStatements(int& countdown, bool checked) {
         // The round is counted before the text is read: a command in it may
         // check for a stop itself, and sees the countdown as it would be.
         countdown = left - owed;
-#ifdef VX_FUZZ_BUDGET
-        FuzzStatements += 1;
-#endif
         // Reading the text may call procedures, whose records can move r.
         const bool global = r.kind == kAssignStr;
         const Longint index = Eval(r.x);
@@ -394,7 +388,9 @@ bool RunStatements(int& countdown, bool checked) {
         break;
       }
       case kEndWhile:
-        if (stack.StackP == 0) goto done;
+        // An empty stack, or one counted past its slots by an overflow, is
+        // the slow reader's to report.
+        if (stack.StackP == 0 || stack.StackP > StackSize) goto done;
         pc = static_cast<Word>((*stack.StackH)[--stack.StackP]);
         break;
       case kIf:
@@ -412,7 +408,7 @@ bool RunStatements(int& countdown, bool checked) {
         pc = r.next;
         break;
       case kUntil: {
-        if (stack.StackP == 0) goto done;
+        if (stack.StackP == 0 || stack.StackP > StackSize) goto done;
         const bool holds = Eval(r.y) != 0;
         const Longint back = (*stack.StackH)[--stack.StackP];
         if (holds) {
@@ -430,9 +426,6 @@ bool RunStatements(int& countdown, bool checked) {
     left -= rounds - 1 + owed;
     owed = 1;
     ran = true;
-#ifdef VX_FUZZ_BUDGET
-    FuzzStatements += rounds;
-#endif
   }
 done:
   PC = pc;

@@ -42,11 +42,11 @@ String GetString(Longint I) {
   return r;
 }
 
-void PutString(Longint I, const String& S) {
-  if (!StrHeap || StringSize <= 0) return;
+bool PutString(Longint I, const String& S) {
+  if (!StrHeap || StringSize <= 0) return false;
   const long long off = SlotOffset(I);
   // A slot that would reach byte 60000 or beyond is not written.
-  if (off < 0 || off + StringSize >= StringHeapSize) return;
+  if (off < 0 || off + StringSize >= StringHeapSize) return false;
   // The slot holds the string's bytes with the length cut to what fits.
   Byte* slot = StrHeap->data() + off;
   // In pieces of fixed size, which the compiler copies without a string
@@ -56,6 +56,7 @@ void PutString(Longint I, const String& S) {
   for (; i + 16 <= n; i += 16) std::memcpy(slot + i, S.bytes() + i, 16);
   for (; i < n; ++i) slot[i] = S.bytes()[i];
   if (S.length() >= StringSize) slot[0] = static_cast<Byte>(StringSize - 1);
+  return true;
 }
 
 void ClearStrings() {
@@ -82,10 +83,10 @@ void StackT::INIT() {
 }
 
 void StackT::PUSH(Longint L) {
-  // The 51st entry still fits its slot; past that nothing is stored, the
-  // run has already been stopped by the overflow report.
+  // The 51st entry still fits its slot; past that nothing is stored, but
+  // the count goes on, as the report shows it.
   if (StackP <= StackSize) (*StackH)[StackP] = L;
-  if (StackP <= StackSize) ++StackP;
+  if (StackP < 0xFFFF) ++StackP;
   if (StackP > StackSize) DefError("Push", "Internal Stack Overflow");
 }
 
@@ -95,7 +96,8 @@ Longint StackT::POP() {
     return 0;
   }
   --StackP;
-  return (*StackH)[StackP];
+  // Entries counted past the last slot were never stored.
+  return StackP <= StackSize ? (*StackH)[StackP] : 0;
 }
 
 void StackT::DONE() {

@@ -32,7 +32,8 @@ extern LocalVarT Local;  // the block of the procedure now running
 // String store. Slot I occupies bytes I*StringSize .. I*StringSize+StringSize-1
 // and holds a short string as it lies in memory. No access leaves the store.
 String GetString(Longint I);
-void PutString(Longint I, const String& S);
+// False when the slot lies outside the store (nothing is written then).
+bool PutString(Longint I, const String& S);
 void ClearStrings();
 void SetStringSize(Longint I);
 

@@ -1,12 +1,9 @@
 # The libFuzzer targets (VX_FUZZ, clang only) and the entry sources that the
 # replay test (tests/fuzz) builds in the normal test build.
 option(VX_FUZZ "Build the libFuzzer targets (needs clang++)" OFF)
-# Statements one fuzzed run may execute (-DVX_FUZZ_BUDGET=N to change).
-if(NOT DEFINED VX_FUZZ_BUDGET)
-  set(VX_FUZZ_BUDGET 10000)
-endif()
 
-set(VX_FUZZ_TARGETS definition pcx rl4 config events drivemap dospath vxdef dialogs shelldata)
+set(VX_FUZZ_TARGETS definition pcx rl4 config events drivemap dospath vxdef dialogs shelldata mutate
+                    differential)
 file(GLOB VX_FUZZ_ENTRY_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*.cpp)
 list(FILTER VX_FUZZ_ENTRY_SOURCES EXCLUDE REGEX "/target\\.cpp$")
 
@@ -19,7 +16,6 @@ if(VX_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
                       -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
-  add_compile_definitions(VX_FUZZ_BUDGET=${VX_FUZZ_BUDGET})
 endif()
 
 # Runs once the whole tree is configured, when the libraries, the tools and
@@ -28,6 +24,7 @@ function(vx_fuzz_finish)
   if(VX_FUZZ)
     add_library(vx_fuzz_entries STATIC ${VX_FUZZ_ENTRY_SOURCES})
     target_link_libraries(vx_fuzz_entries PUBLIC vorlix_core tool_vxdef)
+    target_compile_definitions(vx_fuzz_entries PRIVATE VX_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
     foreach(t IN LISTS VX_FUZZ_TARGETS)
       add_executable(fuzz_${t} ${CMAKE_SOURCE_DIR}/fuzz/target.cpp)
       target_compile_definitions(fuzz_${t} PRIVATE VX_FUZZ_TARGET=${t})

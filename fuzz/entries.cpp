@@ -14,6 +14,8 @@ const std::vector<Entry>& Entries() {
       {"vxdef", &FuzzVxdef},
       {"dialogs", &FuzzDialogs},
       {"shelldata", &FuzzShellData},
+      {"mutate", &FuzzMutation},
+      {"differential", &FuzzDifferential},
   };
   return all;
 }

@@ -32,5 +32,8 @@ int FuzzDosPath(const std::uint8_t* data, std::size_t size);    // names on a te
 int FuzzVxdef(const std::uint8_t* data, std::size_t size);      // the definition compiler
 int FuzzDialogs(const std::uint8_t* data, std::size_t size);    // CreateRESFile, the viewer
 int FuzzShellData(const std::uint8_t* data, std::size_t size);  // VX1.DAT, VX2.TMP, EXTRA.DOC
+int FuzzMutation(const std::uint8_t* data,
+                 std::size_t size);  // good definitions, 1-3 bytes changed
+int FuzzDifferential(const std::uint8_t* data, std::size_t size);  // the cache modes agree
 
 }  // namespace vxfuzz

@@ -19,6 +19,8 @@ namespace {
 // and end the run early.
 void NoBox(const std::vector<String>&) {}
 
+}  // namespace
+
 void RunDefinitionFile(std::vector<std::uint8_t> file) {
   // The game search walks every drive; it is not what this target is
   // about, so each definition claims to belong to no game.
@@ -42,8 +44,6 @@ void RunDefinitionFile(std::vector<std::uint8_t> file) {
   StopGraphics();
   CheckOutsideUntouched();
 }
-
-}  // namespace
 
 int FuzzDefinition(const std::uint8_t* data, std::size_t size) {
   RunDefinitionFile(std::vector<std::uint8_t>(data, data + size));

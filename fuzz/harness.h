@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vxfuzz {
 
@@ -28,6 +29,11 @@ void PutFile(std::string_view name, const void* data, std::size_t size);
 // (which gets a font of our own). False when it cannot start.
 bool StartGraphics();
 void StopGraphics();
+
+// Loads a definition file (claiming no game) and runs it as ENHANCE does, on
+// the headless screen, with Ctrl+Break pressed three times within 600 ms of
+// virtual time and the input used up after that.
+void RunDefinitionFile(std::vector<std::uint8_t> file);
 
 inline std::string_view AsText(const std::uint8_t* data, std::size_t size) {
   return {reinterpret_cast<const char*>(data), size};

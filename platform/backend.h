@@ -16,13 +16,16 @@ bool IsOpen();
 void Show(bool visible);
 // Moves SDL's input into the kit's queue; a closed window requests a quit.
 void Poll();
-// Shows the screen when at least a 60th of a second has passed since the
-// last frame (always when `force`).
-void Frame(bool force);
+// Shows the screen when it changed (its pixels, the palette or the
+// cursor) since the last frame shown, at most once a 60th of a second
+// unless `now`.
+void Frame(bool now);
 // Shows a frame and waits for the next 60th of a second.
 void WaitRetrace();
 // Sleeps `ms` milliseconds, showing frames and taking input meanwhile.
 void Idle(std::uint32_t ms);
+// See kit::WaitInput.
+void WaitInput(std::uint32_t ms);
 // The speaker's square wave (0 = silence); without an audio device nothing.
 void Tone(unsigned hz);
 // An SDL key (SDL_Keycode, SDL_Keymod) as the PC reports it; false for keys

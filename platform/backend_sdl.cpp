@@ -2,9 +2,11 @@
 // SDL's keys, frames at up to 60 a second, the speaker's square wave.
 #include <SDL.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
 
@@ -28,6 +30,20 @@ bool g_fullscreen = false;
 bool g_enterTaken = false;  // Alt+Enter went to the window
 std::uint64_t g_lastFrame = 0;
 std::vector<Byte> g_rgb;
+
+// What the window shows now, to present a frame only when something in it
+// changed. An unchanged window costs nothing but this comparison, at most
+// once a 60th of a second.
+struct Shown {
+  bool valid = false;  // false: the next frame is presented whatever it holds
+  std::vector<Byte> pixels;
+  palData palette[256];
+  bool cursor = false;
+  int x = 0, y = 0;
+  Integer style = 0, fore = 0, back = 0;
+};
+Shown g_shown;
+bool g_frameOwed = false;  // a check was put off by the 60th-of-a-second limit
 
 // Audio: a square wave at g_hz, played by SDL's audio thread.
 SDL_AudioDeviceID g_audio = 0;
@@ -197,13 +213,39 @@ Word Buttons(Uint32 mask) {
   return b;
 }
 
+constexpr const char* kNoWindowAdvice =
+    "; start it from a desktop session, or set VX_VIDEO=headless to run without a window";
+
+// SDL's drivers that put nothing on a screen are a window only when the
+// user names them in SDL_VIDEODRIVER.
+bool DriverShowsWindow() {
+  const char* d = SDL_GetCurrentVideoDriver();
+  if (!d) return false;
+  const std::string driver = d;
+  if (driver != "offscreen" && driver != "dummy") return true;
+  const auto asked = HostVariable("SDL_VIDEODRIVER");
+  return asked && asked->find(driver) != std::string::npos;
+}
+
 }  // namespace
 
 bool Open(std::string& error) {
   if (g_window) return true;
   if (!LoadLibrary(error)) return false;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    error = SDL_GetError();
+    error = std::string(SDL_GetError()) + kNoWindowAdvice;
+    return false;
+  }
+  // Without a display SDL settles for a driver that shows nothing: the
+  // program would run on unseen. Those drivers only when asked for by name.
+  if (!DriverShowsWindow()) {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    error = std::string(
+                "no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY "
+                "names one that answers; SDL offered only its \"") +
+            (driver ? driver : "?") + "\" driver)" + kNoWindowAdvice;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
     return false;
   }
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
@@ -224,6 +266,8 @@ bool Open(std::string& error) {
   }
   SDL_ShowCursor(SDL_DISABLE);
   g_lastFrame = 0;
+  g_shown.valid = false;
+  g_frameOwed = false;
   return true;
 }
 
@@ -247,6 +291,7 @@ bool IsOpen() {
 
 void Show(bool visible) {
   if (!g_window) return;
+  g_shown.valid = false;
   if (visible) {
     SDL_ShowWindow(g_window);
   } else {
@@ -266,6 +311,12 @@ void Poll() {
         if (ev.window.event == SDL_WINDOWEVENT_CLOSE) {
           events::RequestQuit(QuitReason::WindowClosed);
         }
+        // The window system may have lost what the window showed.
+        if (ev.window.event == SDL_WINDOWEVENT_EXPOSED ||
+            ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+            ev.window.event == SDL_WINDOWEVENT_RESTORED) {
+          g_shown.valid = false;
+        }
         break;
       case SDL_KEYDOWN:
       case SDL_KEYUP: {
@@ -275,6 +326,7 @@ void Poll() {
           if (!ev.key.repeat) {
             g_fullscreen = !g_fullscreen;
             SDL_SetWindowFullscreen(g_window, g_fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+            g_shown.valid = false;
           }
           g_enterTaken = true;
           break;
@@ -318,18 +370,80 @@ void Poll() {
   }
 }
 
-void Frame(bool force) {
-  if (!g_texture) return;
+namespace {
+
+// Records the screen as the frame about to be shown; false when the window
+// shows exactly that already.
+bool TakeChanges() {
+  const grafPort* p = detail::Screen();
+  const detail::State& st = detail::S();
+  const detail::CursorState& c = st.cursor;
+  Shown& w = g_shown;
+  const std::size_t rows = kScreenH, cols = kScreenW;
+  bool same = w.valid && w.pixels.size() == rows * cols;
+  for (std::size_t y = 0; same && y < rows; ++y)
+    same = std::memcmp(&w.pixels[y * cols], p->pixels + y * p->rowBytes, cols) == 0;
+  same = same && std::memcmp(w.palette, st.palette, sizeof w.palette) == 0;
+  const bool cursor = detail::CursorVisibleAt(c.x, c.y);
+  same = same && w.cursor == cursor &&
+         (!cursor ||
+          (w.x == c.x && w.y == c.y && w.style == c.style && w.fore == c.fore && w.back == c.back));
+  if (same) return false;
+  w.pixels.resize(rows * cols);
+  for (std::size_t y = 0; y < rows; ++y)
+    std::memcpy(&w.pixels[y * cols], p->pixels + y * p->rowBytes, cols);
+  std::memcpy(w.palette, st.palette, sizeof w.palette);
+  w.cursor = cursor;
+  w.x = c.x;
+  w.y = c.y;
+  w.style = c.style;
+  w.fore = c.fore;
+  w.back = c.back;
+  w.valid = true;
+  return true;
+}
+
+// How long a wait may last before a frame is owed or a scripted event
+// comes due, at most `ms`.
+std::uint64_t WaitBound(std::uint64_t ms) {
   const std::uint64_t now = Ticks();
-  if (!force && now - g_lastFrame < 16) return;
-  g_lastFrame = now;
-  detail::RenderRgb(g_rgb);
+  if (g_frameOwed) {
+    const std::uint64_t slot = g_lastFrame + 16;
+    ms = std::min<std::uint64_t>(ms, slot > now ? slot - now : 0);
+  }
+  // Event scripts run on the kit's clock, which is this one in a window.
+  if (const std::uint64_t due = events::NextDueMs(); due != 0) {
+    const std::uint64_t at = platform::kit::detail::NowMs();
+    ms = std::min<std::uint64_t>(ms, due > at ? due - at : 0);
+  }
+  return ms;
+}
+
+// Waits up to `ms` for SDL input without taking it.
+void WaitForSdl(std::uint64_t ms) {
+  if (ms == 0) return;
+  SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<std::uint64_t>(ms, 1000)));
+}
+
+}  // namespace
+
+void Frame(bool now) {
+  if (!g_texture) return;
+  const std::uint64_t t = Ticks();
   // The cursor follows the mouse while tracking is on, else it stays put.
   detail::CursorState& c = detail::S().cursor;
   if (c.track) {
     c.x = events::Mouse().x;
     c.y = events::Mouse().y;
   }
+  if (!now && t - g_lastFrame < 16) {
+    g_frameOwed = true;
+    return;
+  }
+  g_frameOwed = false;
+  if (!TakeChanges()) return;
+  g_lastFrame = t;
+  detail::RenderRgb(g_rgb);
   detail::OverlayCursor(g_rgb, c.x, c.y);
   SDL_UpdateTexture(g_texture, nullptr, g_rgb.data(), kScreenW * 3);
   SDL_SetRenderDrawColor(g_renderer, 0, 0, 0, 255);
@@ -354,7 +468,31 @@ void Idle(std::uint32_t ms) {
     Frame(false);
     const std::uint64_t now = Ticks();
     if (now >= end) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(std::min<std::uint64_t>(end - now, 5)));
+    // Input that comes meanwhile is taken at once (the queue keeps its
+    // order and times); otherwise nothing wakes the program.
+    WaitForSdl(std::max<std::uint64_t>(WaitBound(end - now), 1));
+  }
+}
+
+void WaitInput(std::uint32_t ms) {
+  const std::uint64_t end = Ticks() + ms;
+  for (;;) {
+    Poll();
+    Frame(false);
+    events::Pump();
+    if (!events::QueueEmpty() || events::CurrentQuit() != QuitReason::None) return;
+    const std::uint64_t now = Ticks();
+    if (now >= end) return;
+    std::uint64_t bound = WaitBound(end - now);
+    if (events::Mouse().buttons != 0) bound = std::min<std::uint64_t>(bound, 1);
+    if (bound == 0) {
+      // A frame or a scripted event is due now: the next pass sees to it.
+      if (!g_frameOwed) return;
+      Frame(true);
+      continue;
+    }
+    WaitForSdl(bound);
+    if (events::Mouse().buttons != 0) return;
   }
 }
 

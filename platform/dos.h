@@ -63,8 +63,9 @@ struct Drive {
 
 // Parses a drive map: entries "L=PATH[,KIND[,LABEL]]" separated by
 // `separator` (';' for VX_DRIVES, '\n' for the drives file). Blank entries
-// and lines starting with '#' are skipped. On a bad entry returns false and
-// sets `error` to a message that names the entry.
+// and lines starting with '#' are skipped; a PATH of "~" or "~/..." starts
+// at the home folder. On a bad entry returns false and sets `error` to a
+// message that names the entry.
 bool ParseDriveMap(std::string_view text, char separator, std::vector<Drive>& out,
                    std::string& error);
 
@@ -73,6 +74,10 @@ bool ParseDriveMap(std::string_view text, char separator, std::vector<Drive>& ou
 // directory from the host working directory. False with a message when the
 // map is bad or the working directory lies on no mapped drive.
 bool InitDrives(std::string& error);
+// Only reads the map InitDrives would use: `mapFile` names the drives file
+// it came from (empty for VX_DRIVES or the default). Nothing is checked
+// against the disk.
+bool ReadDriveMap(std::vector<Drive>& drives, std::string& mapFile, std::string& error);
 // Installs an explicit map and current directory (tests, tools). `cwdHost`
 // must lie on one of the drives.
 bool SetDrives(const std::vector<Drive>& drives, const std::string& cwdHost, std::string& error);
@@ -145,6 +150,26 @@ int GetAttributes(std::string_view path, Byte& attr);
 bool SameFile(std::string_view a, std::string_view b);
 // File time and date in DOS packed form.
 int GetFileTime(std::string_view path, Word& time, Word& date);
+
+// ---- Crash-safe copies and changes ---------------------------------------
+
+// Copies the plain file `from` to `to` (replacing it) so that an
+// interruption never leaves a partial `to`: the copy is written under a
+// temporary name beside it, flushed to the disk, given `from`'s permission
+// bits and only then renamed into place. Holes of a sparse file stay holes.
+// kDiskFull, with nothing left behind, when the copy does not fit.
+int CopySafely(std::string_view from, std::string_view to);
+
+struct FileChange {
+  std::uint32_t position = 0;
+  std::vector<Byte> bytes;
+};
+// Applies `changes` (in order) to an existing file as one crash-safe
+// replace: a copy beside it with every change made, flushed, renamed over
+// it, so the file holds all of them or none. The file keeps its permission
+// bits; for a link (only links that stay inside the drive are seen) the
+// file it leads to is replaced and the link kept.
+int ChangeFile(std::string_view path, const std::vector<FileChange>& changes);
 
 // ---- Directory search ----------------------------------------------------
 

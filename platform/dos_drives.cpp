@@ -108,6 +108,12 @@ bool ParseDriveMap(std::string_view text, char separator, std::vector<Drive>& ou
     d.letter = letter;
     d.hostRoot = fields[0];
     if (d.hostRoot.empty()) return fail("has no directory");
+    // "~" is the home folder, as in a shell.
+    if (d.hostRoot == "~" || d.hostRoot.rfind("~/", 0) == 0) {
+      const auto home = HostVariable("HOME");
+      if (!home || home->empty() || (*home)[0] != '/') return fail("uses ~ but HOME names no folder");
+      d.hostRoot = *home + d.hostRoot.substr(1);
+    }
     if (fields.size() > 1) {
       const std::string kind = detail::Upper(fields[1]);
       if (kind.empty() || kind == "HD")
@@ -202,16 +208,9 @@ bool SetDrives(const std::vector<Drive>& drives, const std::string& cwdHost, std
   return true;
 }
 
-bool InitDrives(std::string& error) {
-  char buf[PATH_MAX];
-  if (!getcwd(buf, sizeof buf)) {
-    error = "the current directory cannot be read";
-    return false;
-  }
-  const std::string cwd = buf;
-  std::vector<Drive> drives;
-  std::string mapFile;
-
+bool ReadDriveMap(std::vector<Drive>& drives, std::string& mapFile, std::string& error) {
+  drives.clear();
+  mapFile.clear();
   const std::string env = Setting("VX_DRIVES");
   if (!env.empty()) {
     std::string why;
@@ -249,9 +248,27 @@ bool InitDrives(std::string& error) {
       }
     } else {
       mapFile.clear();
-      drives.push_back(Drive{'C', cwd, DriveKind::HD, ""});
+      char buf[PATH_MAX];
+      if (!getcwd(buf, sizeof buf)) {
+        error = "the current directory cannot be read";
+        return false;
+      }
+      drives.push_back(Drive{'C', buf, DriveKind::HD, ""});
     }
   }
+  return true;
+}
+
+bool InitDrives(std::string& error) {
+  char buf[PATH_MAX];
+  if (!getcwd(buf, sizeof buf)) {
+    error = "the current directory cannot be read";
+    return false;
+  }
+  const std::string cwd = buf;
+  std::vector<Drive> drives;
+  std::string mapFile;
+  if (!ReadDriveMap(drives, mapFile, error)) return false;
   if (!SetDrives(drives, cwd, error)) {
     if (!mapFile.empty()) error = mapFile + ": " + error;
     return false;

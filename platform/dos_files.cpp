@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <map>
 
@@ -88,13 +89,85 @@ int Locate(std::string_view path, Target& t) {
   return kOk;
 }
 
-// The host path for a name that does not exist yet: its DOS form in capitals.
-int NewHostPath(Target& t, std::string& host, int invalid) {
+// The host name for a name that does not exist yet: its DOS form in
+// capitals.
+int NewHostName(Target& t, std::string& name, int invalid) {
   std::string form;
   if (!detail::DosForm(t.r.name, false, form)) return invalid;
   // A link leading outside: never follow or replace it.
   if (t.view.IsHidden(form)) return kAccessDenied;
-  host = detail::JoinHost(t.r.hostDir, form);
+  name = form;
+  return kOk;
+}
+
+// Whether the open `fd` (opened through the host path `path`) lies on the
+// drive, wherever its path led.
+bool OnDrive(const detail::DriveState& drive, int fd, const std::string& path) {
+  const std::string link = "/proc/self/fd/" + std::to_string(fd);
+  char buf[PATH_MAX];
+  const ssize_t n = ::readlink(link.c_str(), buf, sizeof buf - 1);
+  if (n > 0) {
+    buf[n] = '\0';
+    return detail::Inside(drive.realRoot, buf);
+  }
+  // Without /proc: the open file must be the one that its path, resolved
+  // and on the drive, names now.
+  std::string real;
+  struct stat a, b;
+  return detail::RealPath(path, real) && detail::Inside(drive.realRoot, real) &&
+         ::fstat(fd, &a) == 0 && ::stat(real.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
+         a.st_ino == b.st_ino;
+}
+
+// A held host directory descriptor, closed when it goes.
+struct Dir {
+  int fd = -1;
+  Dir() = default;
+  Dir(const Dir&) = delete;
+  Dir& operator=(const Dir&) = delete;
+  ~Dir() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+// Opens the directory that the walk checked. Every later step works from
+// this descriptor, never from the path again: a directory on the way that
+// is swapped for a link meanwhile cannot lead the step off the drive.
+int OpenDir(const detail::Resolved& r, Dir& dir) {
+  dir.fd = ::open(r.hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir.fd < 0) return errno == EMFILE || errno == ENFILE ? kTooManyOpenFiles : kPathNotFound;
+  if (!OnDrive(*r.drive, dir.fd, r.hostDir)) return kPathNotFound;
+  return kOk;
+}
+
+// Opens the checked entry as what it was checked to be: from the checked
+// directory without following a link, or, for a link that leads inside
+// the drive, the file it leads to; then makes sure that what is open is a
+// plain file on the drive. A name swapped meanwhile for a link, a pipe or a
+// device is refused and nothing of it is touched.
+int OpenEntry(const Target& t, int flags, int& fd) {
+  fd = -1;
+  Dir dir;
+  if (const int err = OpenDir(t.r, dir)) return err;
+  flags |= O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+  if (t.entry->link) {
+    std::string real;
+    if (!detail::RealPath(detail::JoinHost(t.r.hostDir, t.entry->host), real) ||
+        !detail::Inside(t.r.drive->realRoot, real))
+      return kFileNotFound;
+    fd = ::open(real.c_str(), flags);
+  } else {
+    fd = ::openat(dir.fd, t.entry->host.c_str(), flags);
+  }
+  if (fd < 0) return errno == ENOENT ? kFileNotFound : FromErrno(errno, kAccessDenied);
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+      !OnDrive(*t.r.drive, fd, detail::JoinHost(t.r.hostDir, t.entry->host))) {
+    ::close(fd);
+    fd = -1;
+    return kAccessDenied;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return kOk;
 }
 
@@ -105,12 +178,13 @@ int Open(std::string_view path, OpenMode mode, int& handle) {
   Target t;
   if (const int err = Locate(path, t)) return err;
   if (detail::IsNullDevice(t.r.name)) return NewHandle(-1, mode, handle);
+  if (detail::IsDeviceName(t.r.name)) return kAccessDenied;
   if (!t.entry) return kFileNotFound;
   if (t.entry->isDir) return kAccessDenied;
   if (mode != OpenMode::Read && (t.entry->readOnly || ReadOnlyDrive(t.r))) return kAccessDenied;
   const int flags = mode == OpenMode::Read ? O_RDONLY : mode == OpenMode::Write ? O_WRONLY : O_RDWR;
-  const int fd = ::open(detail::JoinHost(t.r.hostDir, t.entry->host).c_str(), flags | O_CLOEXEC);
-  if (fd < 0) return FromErrno(errno, kAccessDenied);
+  int fd;
+  if (const int err = OpenEntry(t, flags, fd)) return err;
   return NewHandle(fd, mode, handle);
 }
 
@@ -119,18 +193,26 @@ int Create(std::string_view path, int& handle) {
   Target t;
   if (const int err = Locate(path, t)) return err;
   if (detail::IsNullDevice(t.r.name)) return NewHandle(-1, OpenMode::ReadWrite, handle);
-  if (ReadOnlyDrive(t.r)) return kAccessDenied;
+  if (detail::IsDeviceName(t.r.name) || ReadOnlyDrive(t.r)) return kAccessDenied;
   int fd;
   if (t.entry) {
     if (t.entry->isDir || t.entry->readOnly) return kAccessDenied;
-    fd = ::open(detail::JoinHost(t.r.hostDir, t.entry->host).c_str(), O_RDWR | O_TRUNC | O_CLOEXEC);
+    // Cut only once the open file is known to be the one checked.
+    if (const int err = OpenEntry(t, O_RDWR, fd)) return err;
+    if (::ftruncate(fd, 0) != 0) {
+      const int e = errno;
+      ::close(fd);
+      return FromErrno(e, kAccessDenied);
+    }
   } else {
-    std::string host;
-    if (const int err = NewHostPath(t, host, kPathNotFound)) return err;
-    fd = ::open(host.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    std::string name;
+    if (const int err = NewHostName(t, name, kPathNotFound)) return err;
+    Dir dir;
+    if (const int err = OpenDir(t.r, dir)) return err;
+    fd = ::openat(dir.fd, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     detail::ForgetDirectory(t.r.hostDir);
+    if (fd < 0) return FromErrno(errno, kAccessDenied);
   }
-  if (fd < 0) return FromErrno(errno, kAccessDenied);
   return NewHandle(fd, OpenMode::ReadWrite, handle);
 }
 
@@ -247,19 +329,22 @@ int ReplaceFile(std::string_view path, const void* data, std::size_t size) {
   Target t;
   if (const int err = Locate(path, t)) return err;
   if (detail::IsNullDevice(t.r.name)) return kOk;
-  if (ReadOnlyDrive(t.r)) return kAccessDenied;
+  if (detail::IsDeviceName(t.r.name) || ReadOnlyDrive(t.r)) return kAccessDenied;
   std::string host;
   if (t.entry) {
     if (t.entry->isDir || t.entry->readOnly) return kAccessDenied;
-    host = detail::JoinHost(t.r.hostDir, t.entry->host);
-  } else if (const int err = NewHostPath(t, host, kPathNotFound)) {
+    host = t.entry->host;
+  } else if (const int err = NewHostName(t, host, kPathNotFound)) {
     return err;
   }
+  Dir dir;
+  if (const int err = OpenDir(t.r, dir)) return err;
   // The new contents go to a file of their own beside the old one, reach
   // the disk, and only then take the old one's name: an interruption at any
   // point leaves either the old file or the new one, never a broken one.
   const std::string temp = host + ".vx-new";
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+  const int fd =
+      ::openat(dir.fd, temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
   detail::ForgetDirectory(t.r.hostDir);
   if (fd < 0) return FromErrno(errno, kAccessDenied);
   const auto* p = static_cast<const char*>(data);
@@ -277,52 +362,57 @@ int ReplaceFile(std::string_view path, const void* data, std::size_t size) {
   }
   if (!err && ::fsync(fd) != 0) err = FromErrno(errno, kDiskFull);
   if (::close(fd) != 0 && !err) err = kDiskFull;
-  if (!err && ::rename(temp.c_str(), host.c_str()) != 0) err = FromErrno(errno, kAccessDenied);
+  if (!err && ::renameat(dir.fd, temp.c_str(), dir.fd, host.c_str()) != 0)
+    err = FromErrno(errno, kAccessDenied);
   detail::ForgetDirectory(t.r.hostDir);
   if (err) {
-    ::unlink(temp.c_str());
+    ::unlinkat(dir.fd, temp.c_str(), 0);
     return err;
   }
-  const int dirfd = ::open(t.r.hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirfd >= 0) {
-    ::fsync(dirfd);
-    ::close(dirfd);
-  }
+  ::fsync(dir.fd);
   return kOk;
 }
 
 int Delete(std::string_view path) {
   Target t;
   if (const int err = Locate(path, t)) return err;
+  if (detail::IsDeviceName(t.r.name)) return kAccessDenied;
   if (!t.entry) return kFileNotFound;
   if (t.entry->isDir || t.entry->readOnly || ReadOnlyDrive(t.r)) return kAccessDenied;
+  Dir dir;
+  if (const int err = OpenDir(t.r, dir)) return err;
   detail::ForgetDirectory(t.r.hostDir);
-  if (::unlink(detail::JoinHost(t.r.hostDir, t.entry->host).c_str()) != 0)
-    return FromErrno(errno, kAccessDenied);
+  if (::unlinkat(dir.fd, t.entry->host.c_str(), 0) != 0) return FromErrno(errno, kAccessDenied);
   return kOk;
 }
 
 int Rename(std::string_view from, std::string_view to) {
   Target a, b;
   if (const int err = Locate(from, a)) return err;
+  if (detail::IsDeviceName(a.r.name)) return kAccessDenied;
   if (!a.entry) return kFileNotFound;
   if (const int err = Locate(to, b)) return err;
   if (a.r.drive != b.r.drive) return kNotSameDevice;
-  if (ReadOnlyDrive(a.r)) return kAccessDenied;
+  if (ReadOnlyDrive(a.r) || detail::IsDeviceName(b.r.name)) return kAccessDenied;
   if (b.entry) return kFileExists;
   if (b.r.name.empty()) return kAccessDenied;
-  std::string host;
-  if (const int err = NewHostPath(b, host, kAccessDenied)) return err;
+  std::string name;
+  if (const int err = NewHostName(b, name, kAccessDenied)) return err;
   const std::string old = detail::JoinHost(a.r.hostDir, a.entry->host);
   if (a.entry->isDir && detail::IsSomeCurrentDir(old)) return kAccessDenied;
+  Dir da, db;
+  if (const int err = OpenDir(a.r, da)) return err;
+  if (const int err = OpenDir(b.r, db)) return err;
   detail::ForgetDirectory(a.r.hostDir);
   detail::ForgetDirectory(b.r.hostDir);
   // Never replace what appeared meanwhile.
-  if (::renameat2(AT_FDCWD, old.c_str(), AT_FDCWD, host.c_str(), RENAME_NOREPLACE) != 0) {
+  const char* oldName = a.entry->host.c_str();
+  if (::renameat2(da.fd, oldName, db.fd, name.c_str(), RENAME_NOREPLACE) != 0) {
     if (errno != EINVAL && errno != ENOSYS)
       return errno == EEXIST ? kFileExists : FromErrno(errno, kAccessDenied);
-    if (::access(host.c_str(), F_OK) == 0) return kFileExists;
-    if (::rename(old.c_str(), host.c_str()) != 0) return FromErrno(errno, kAccessDenied);
+    if (::faccessat(db.fd, name.c_str(), F_OK, AT_SYMLINK_NOFOLLOW) == 0) return kFileExists;
+    if (::renameat(da.fd, oldName, db.fd, name.c_str()) != 0)
+      return FromErrno(errno, kAccessDenied);
   }
   return kOk;
 }
@@ -330,11 +420,14 @@ int Rename(std::string_view from, std::string_view to) {
 int MkDir(std::string_view path) {
   Target t;
   if (const int err = Locate(path, t)) return err;
-  if (t.entry || t.r.name.empty() || ReadOnlyDrive(t.r)) return kAccessDenied;
-  std::string host;
-  if (const int err = NewHostPath(t, host, kPathNotFound)) return err;
+  if (t.entry || t.r.name.empty() || ReadOnlyDrive(t.r) || detail::IsDeviceName(t.r.name))
+    return kAccessDenied;
+  std::string name;
+  if (const int err = NewHostName(t, name, kPathNotFound)) return err;
+  Dir dir;
+  if (const int err = OpenDir(t.r, dir)) return err;
   detail::ForgetDirectory(t.r.hostDir);
-  if (::mkdir(host.c_str(), 0777) != 0) return FromErrno(errno, kAccessDenied);
+  if (::mkdirat(dir.fd, name.c_str(), 0777) != 0) return FromErrno(errno, kAccessDenied);
   return kOk;
 }
 
@@ -346,9 +439,12 @@ int RmDir(std::string_view path) {
   if (ReadOnlyDrive(t.r)) return kAccessDenied;
   const std::string host = detail::JoinHost(t.r.hostDir, t.entry->host);
   if (detail::IsSomeCurrentDir(host)) return kCurrentDirectory;
+  Dir dir;
+  if (const int err = OpenDir(t.r, dir)) return err;
   detail::ForgetDirectory(t.r.hostDir);
   detail::ForgetDirectory(host);
-  if (::rmdir(host.c_str()) != 0) return FromErrno(errno, kAccessDenied);
+  if (::unlinkat(dir.fd, t.entry->host.c_str(), AT_REMOVEDIR) != 0)
+    return FromErrno(errno, kAccessDenied);
   return kOk;
 }
 

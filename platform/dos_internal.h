@@ -47,6 +47,9 @@ bool HasWildcards(std::string_view s);
 
 // The null device: a name NUL (any extension) in any existing directory.
 bool IsNullDevice(std::string_view name);
+// A DOS device name (CON, AUX, PRN, NUL, COM1-COM4, LPT1-LPT3, CLOCK$), with
+// any extension, in any case: never a file or directory of the host.
+bool IsDeviceName(std::string_view name);
 
 // The form DOS gives a path component it is asked to create or match:
 // capitals, name cut to 8 and extension to 3 characters, trailing dots
@@ -143,9 +146,10 @@ bool CachesOn();
 bool ListDirectory(const DriveState& drive, const std::string& hostDir, std::vector<HostEntry>& out,
                    std::vector<std::string>* hiddenHosts = nullptr);
 
-// Finds one component in a listing: the exact host name first, then the
-// DOS name, then the host name without regard to case, then the DOS form
-// of the component. nullptr when nothing matches.
+// Finds one component in a listing: the DOS name first (without regard to
+// case, as DOSBox finds it), then the exact host name, then the host name
+// without regard to case, then the DOS form of the component. nullptr when
+// nothing matches.
 const HostEntry* Match(const std::vector<HostEntry>& entries, std::string_view component);
 // The same search over a view, looking up only the entries whose names fit.
 const HostEntry* Match(DirView& view, std::string_view component);

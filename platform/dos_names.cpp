@@ -175,6 +175,14 @@ bool IsNullDevice(std::string_view name) {
   return EqualNoCase(name.substr(0, name.find('.')), "NUL");
 }
 
+bool IsDeviceName(std::string_view name) {
+  const std::string_view base = name.substr(0, name.find('.'));
+  for (const char* d : {"CON", "AUX", "PRN", "NUL", "COM1", "COM2", "COM3", "COM4", "LPT1", "LPT2",
+                        "LPT3", "CLOCK$"})
+    if (EqualNoCase(base, d)) return true;
+  return false;
+}
+
 bool DosForm(std::string_view component, bool allowWild, std::string& out) {
   while (!component.empty() && component.back() == '.') component.remove_suffix(1);
   if (component.empty()) return false;

@@ -142,15 +142,19 @@ const HostEntry* FirstFit(Entries& entries, std::size_t count, Fits fits) {
 template <typename Entries, typename HostAt, typename DosAt>
 const HostEntry* MatchIn(Entries entries, HostAt host, DosAt dos, std::size_t count,
                          std::string_view component) {
+  // The DOS name first, as DOSBox looks names up: where host names differ
+  // only in case, each DOS name then opens the very file that DOSBox opens
+  // under it, and the others stay reachable under their aliases.
+  std::string_view c = component;
+  while (!c.empty() && c.back() == '.') c.remove_suffix(1);  // "NAME." is "NAME"
+  if (!c.empty())
+    if (const HostEntry* e =
+            FirstFit(entries, count, [&](std::size_t i) { return EqualNoCase(dos(i), c); }))
+      return e;
   if (const HostEntry* e =
           FirstFit(entries, count, [&](std::size_t i) { return host(i) == component; }))
     return e;
-  std::string_view c = component;
-  while (!c.empty() && c.back() == '.') c.remove_suffix(1);  // "NAME." is "NAME"
   if (c.empty()) return nullptr;
-  if (const HostEntry* e =
-          FirstFit(entries, count, [&](std::size_t i) { return EqualNoCase(dos(i), c); }))
-    return e;
   if (const HostEntry* e =
           FirstFit(entries, count, [&](std::size_t i) { return EqualNoCase(host(i), c); }))
     return e;
@@ -196,12 +200,13 @@ const HostEntry* Match(DirView& view, std::string_view component) {
         if (const HostEntry* e = view.Entry(i)) return e;
       return nullptr;
     };
-    if (const HostEntry* e = first(index.host, std::string(component))) return e;
     std::string_view c = component;
     while (!c.empty() && c.back() == '.') c.remove_suffix(1);
-    if (c.empty()) return nullptr;
     const std::string upper = Upper(c);
-    if (const HostEntry* e = first(index.dos, upper)) return e;
+    if (!c.empty())
+      if (const HostEntry* e = first(index.dos, upper)) return e;
+    if (const HostEntry* e = first(index.host, std::string(component))) return e;
+    if (c.empty()) return nullptr;
     if (const HostEntry* e = first(index.hostUpper, upper)) return e;
     std::string form;
     if (DosForm(c, false, form)) return first(index.dos, form);

@@ -1,6 +1,8 @@
 #include "platform/dosbox.h"
 
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,7 +22,7 @@ namespace fs = std::filesystem;
 
 std::string Command() {
   const std::string c = Setting("VX_DOSBOX");
-  return !c.empty() ? c : "dosbox";
+  return c.empty() ? "dosbox" : c;
 }
 
 namespace {
@@ -58,21 +60,246 @@ std::string UserConfig() {
   return best;
 }
 
+std::string Lower(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
+
+std::string Trim(std::string_view s) {
+  const std::size_t a = s.find_first_not_of(" \t\r");
+  if (a == std::string_view::npos) return "";
+  const std::size_t b = s.find_last_not_of(" \t\r");
+  return std::string(s.substr(a, b - a + 1));
+}
+
+// What a definition may set: how the emulated PC behaves. Nothing here
+// names a host file, a host directory or a host device: no [autoexec], no
+// capture folder, language or mapper file, keyboard layout file, MIDI
+// device, serial ports, modem or IPX network, and no window settings.
+struct Allowed {
+  const char* section;
+  std::vector<const char*> keys;
+};
+const std::vector<Allowed>& AllowList() {
+  static const std::vector<Allowed> list = {
+      {"dosbox", {"machine", "memsize"}},
+      {"cpu", {"core", "cputype", "cycles", "cycleup", "cycledown"}},
+      {"render", {"frameskip", "aspect", "scaler"}},
+      {"mixer", {"nosound", "rate", "blocksize", "prebuffer"}},
+      {"sblaster",
+       {"sbtype", "sbbase", "irq", "dma", "hdma", "sbmixer", "oplmode", "oplemu", "oplrate"}},
+      {"gus", {"gus", "gusrate", "gusbase", "gusirq", "gusdma", "ultradir"}},
+      {"speaker", {"pcspeaker", "pcrate", "tandy", "tandyrate", "disney"}},
+      {"joystick", {"joysticktype", "timed", "autofire", "swap34", "buttonwrap"}},
+      {"dos", {"xms", "ems", "umb"}},
+      {"midi", {"mpu401"}},
+  };
+  return list;
+}
+
+const Allowed* AllowedSection(const std::string& section) {
+  for (const Allowed& a : AllowList())
+    if (section == a.section) return &a;
+  return nullptr;
+}
+
+bool AllowedKey(const Allowed& a, const std::string& key) {
+  for (const char* k : a.keys)
+    if (key == k) return true;
+  return false;
+}
+
+// Characters DOSBox's own syntax gives no meaning in a value.
+bool PlainValue(std::string_view v) {
+  if (v.size() > 64) return false;
+  for (char c : v) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 32 || u > 126) return false;
+  }
+  return true;
+}
+
+// The drive letters that the [autoexec] of the user's own configuration
+// mounts (MOUNT or IMGMOUNT with a letter), as far as its lines show them.
+std::string UserLetters(const std::string& userConfig) {
+  std::string letters;
+  if (userConfig.empty()) return letters;
+  std::ifstream in(userConfig);
+  std::string line;
+  bool autoexec = false;
+  while (std::getline(in, line)) {
+    std::string l = Lower(Trim(line));
+    if (!l.empty() && l[0] == '[') {
+      autoexec = l.rfind("[autoexec]", 0) == 0;
+      continue;
+    }
+    if (!autoexec) continue;
+    if (!l.empty() && l[0] == '@') l.erase(0, 1);
+    for (const char* cmd : {"mount ", "imgmount "}) {
+      if (l.rfind(cmd, 0) != 0) continue;
+      const std::string arg = Trim(l.substr(std::string_view(cmd).size()));
+      if (!arg.empty() && arg[0] >= 'a' && arg[0] <= 'z' &&
+          (arg.size() == 1 || arg[1] == ' ' || arg[1] == ':'))
+        letters += static_cast<char>(arg[0] - 'a' + 'A');
+    }
+  }
+  return letters;
+}
+
+// The letter for the start marker: one that neither the map nor the user's
+// own autoexec uses (and not Z:, DOSBox's own drive). 0 when there is none.
+char FreeLetter(const std::string& taken) {
+  for (char l = 'Y'; l >= 'A'; --l)
+    if (!dos::FindDrive(l) && taken.find(l) == std::string::npos) return l;
+  return 0;
+}
+
+// The program of a command line when DOSBox can be asked whether it is
+// there before it runs: a file name (with an extension or a directory)
+// made only of characters that the shell reads as part of a name. Empty
+// otherwise (an internal command such as DIR, or a name with characters
+// that a line of the autoexec could read as something else).
+std::string CheckableProgram(std::string_view commandLine) {
+  std::string_view word = commandLine.substr(0, commandLine.find(' '));
+  if (word.empty() || word.find_first_of(".\\") == std::string_view::npos) return "";
+  for (char c : word) {
+    const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                    std::string_view("\\:._~!#$&'()@^{}-").find(c) != std::string_view::npos;
+    if (!ok) return "";
+  }
+  return std::string(word);
+}
+
+// Whether DOSBox's window goes to a display reached over the network (an X
+// display with a host part, as SSH forwards it): a run without a network
+// could not show it.
+bool NetworkDisplay() {
+  const std::string d = HostVariable("DISPLAY").value_or("");
+  if (d.empty() || d[0] == ':' || d[0] == '/') return false;
+  return d.rfind("unix:", 0) != 0;
+}
+
+// What the child needs to leave the network behind, made before the fork:
+// after it only plain system calls are safe.
+struct Isolation {
+  std::string uidMap, gidMap;
+};
+
+void WriteProc(const char* path, const std::string& text) {
+  const int fd = ::open(path, O_WRONLY | O_CLOEXEC);
+  if (fd < 0) return;
+  if (::write(fd, text.data(), text.size()) < 0) {
+  }
+  ::close(fd);
+}
+
+// Gives the child a network of its own with nothing in it. Secure mode
+// leaves DOSBox's CONFIG able to switch its modem and IPX emulation on at
+// run time, and a DOS program could then reach any host or service over
+// them. Where the system allows no new namespace the run goes on as before.
+void LeaveTheNetwork(const Isolation& iso) {
+  if (::unshare(CLONE_NEWNET) == 0) return;
+  // Not privileged: a user namespace of its own, under the same user.
+  if (::unshare(CLONE_NEWUSER | CLONE_NEWNET) != 0) return;
+  WriteProc("/proc/self/setgroups", "deny");
+  WriteProc("/proc/self/uid_map", iso.uidMap);
+  WriteProc("/proc/self/gid_map", iso.gidMap);
+}
+
 }  // namespace
 
 bool Available() {
   return !Resolve(Command()).empty();
 }
 
-std::string AutoexecConfig(std::string_view commandLine, std::string& error) {
-  std::string conf = "[autoexec]\n";
+std::string SettingsFileOf(std::string_view definitionPath) {
+  if (definitionPath.empty()) return "";
+  std::string p(definitionPath);
+  const std::size_t sep = p.find_last_of("\\/:");
+  const std::size_t dot = p.rfind('.');
+  if (dot != std::string::npos && (sep == std::string::npos || dot > sep)) p.resize(dot);
+  return p + ".DBX";
+}
+
+std::string GameSettings(std::string_view dosPath, std::vector<std::string>& refused) {
+  std::vector<Byte> data;
+  if (dosPath.empty() || dos::ReadFile(dosPath, data) != dos::kOk) return "";
+  const std::string where(dosPath);
+  std::string out;
+  std::string section;  // the section the lines below belong to
+  const Allowed* allowed = nullptr;
+  bool sectionRefused = false;  // said once for a whole section
+  bool sectionWritten = false;
+  std::size_t lineNo = 0;
+  std::size_t start = 0;
+  const std::string text(data.begin(), data.end());
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = Trim(std::string_view(text).substr(start, end - start));
+    start = end + 1;
+    ++lineNo;
+    const std::string at = where + " line " + std::to_string(lineNo) + ": ";
+    if (line.empty() || line[0] == '#' || line[0] == ';') continue;
+    if (line[0] == '[') {
+      const std::size_t close = line.find(']');
+      section = Lower(Trim(line.substr(1, close == std::string::npos ? 0 : close - 1)));
+      allowed = close == std::string::npos ? nullptr : AllowedSection(section);
+      sectionWritten = false;
+      sectionRefused = !allowed;
+      if (!allowed)
+        refused.push_back(at + "the section [" + section +
+                          "] is not one a definition may set; its lines are left out");
+      continue;
+    }
+    if (sectionRefused) continue;
+    if (!allowed) {
+      refused.push_back(at + "a setting outside any section is left out");
+      continue;
+    }
+    const std::size_t eq = line.find('=');
+    const std::string key = Lower(Trim(line.substr(0, eq)));
+    const std::string value = eq == std::string::npos ? "" : Trim(line.substr(eq + 1));
+    if (eq == std::string::npos || !AllowedKey(*allowed, key)) {
+      refused.push_back(at + "[" + section + "] " + key + " is not a setting a definition may set");
+      continue;
+    }
+    if (!PlainValue(value)) {
+      refused.push_back(at + "[" + section + "] " + key + " has a value DOSBox cannot take");
+      continue;
+    }
+    if (!sectionWritten) {
+      out += "[" + section + "]\n";
+      sectionWritten = true;
+    }
+    out += key + "=" + value + "\n";
+  }
+  return out;
+}
+
+std::string AutoexecConfig(std::string_view commandLine, std::string_view settings,
+                           const std::string& markerHostDir, std::string& error) {
+  std::string conf(settings);
+  if (!conf.empty() && conf.back() != '\n') conf += '\n';
+  conf += "[autoexec]\n";
+  // A path between double quotes cannot hold one, nor a line break: it
+  // would change the command.
+  auto quotable = [](const std::string& p) {
+    return p.find_first_of("\"\r\n") == std::string::npos;
+  };
   for (const dos::Drive& d : dos::Drives()) {
-    // DOSBox reads the path between double quotes; a path holding one, or a
-    // line break, cannot be written there and would change the command.
-    if (d.hostRoot.find_first_of("\"\r\n") != std::string::npos) {
+    if (d.letter == 'Z') {
+      error = "Cannot mount Z: for DOSBox: it is DOSBox's own drive; map another letter";
+      return "";
+    }
+    if (!quotable(d.hostRoot)) {
       error = "Cannot mount " + std::string(1, d.letter) + ": for DOSBox: its path holds a quote";
       return "";
     }
+    // The user's own configuration may have mounted this letter already;
+    // the drive map wins.
+    conf += "mount -u " + std::string(1, d.letter) + " >NUL\n";
     conf += "mount ";
     conf += d.letter;
     conf += " \"" + d.hostRoot + "\"";
@@ -88,37 +315,83 @@ std::string AutoexecConfig(std::string_view commandLine, std::string& error) {
   std::string line(commandLine);
   for (char& c : line)
     if (c == '\r' || c == '\n') c = ' ';
+  const char marker = markerHostDir.empty() ? 0 : FreeLetter(UserLetters(UserConfig()));
+  if (marker && quotable(markerHostDir)) {
+    const std::string m(1, marker);
+    conf += "mount -u " + m + " >NUL\n";
+    // The shell opens a line's redirection before it looks at an IF, so the
+    // condition decides whether the marker's drive is there at all.
+    const std::string program = CheckableProgram(line);
+    conf += (program.empty() ? "" : "if exist " + program + " ") + "mount " + m + " \"" +
+            markerHostDir + "\" >NUL\n";
+    conf += "echo started>" + m + ":\\STARTED\n";
+    conf += "mount -u " + m + " >NUL\n";
+  }
+  // From here on nothing can change the drives or write DOSBox's
+  // configuration: the command line is the definition's or the game's.
+  conf += "z:\\config.com -securemode >NUL\n";
   conf += "call " + line + "\n";
   conf += "exit\n";
   return conf;
 }
 
-bool Run(std::string_view commandLine, std::string& error) {
+bool Run(std::string_view commandLine, std::string_view settings, std::string& error) {
   const std::string exe = Resolve(Command());
   if (exe.empty()) {
     error = "DOSBox (" + Command() + ") is not installed";
     return false;
   }
-  const std::string conf = AutoexecConfig(commandLine, error);
-  if (conf.empty()) return false;
+  // A directory of the run's own: nobody else can plant a file or a link
+  // under the names DOSBox is given.
   std::error_code ec;
-  const fs::path tmp =
-      fs::temp_directory_path(ec) / ("vorlix-dosbox-" + std::to_string(::getpid()) + ".conf");
+  std::string pattern = (fs::temp_directory_path(ec) / "vorlix-dosbox-XXXXXX").string();
+  if (ec) pattern = "/tmp/vorlix-dosbox-XXXXXX";
+  if (!::mkdtemp(pattern.data())) {
+    error = "Cannot make a directory for DOSBox's configuration in " +
+            fs::path(pattern).parent_path().string();
+    return false;
+  }
+  const std::string dir = pattern;
+  const std::string confPath = dir + "/dosbox.conf";
+  struct Cleanup {
+    const std::string& dir;
+    ~Cleanup() {
+      std::error_code e;
+      fs::remove_all(dir, e);
+    }
+  } cleanup{dir};
+  const std::string conf = AutoexecConfig(commandLine, settings, dir, error);
+  if (conf.empty()) return false;
   {
-    std::ofstream out(tmp);
-    out << conf;
-    if (!out) {
-      error = "Cannot write " + tmp.string();
+    const int fd =
+        ::open(confPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    bool written = fd >= 0;
+    std::size_t off = 0;
+    while (written && off < conf.size()) {
+      const ssize_t n = ::write(fd, conf.data() + off, conf.size() - off);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0)
+        written = false;
+      else
+        off += static_cast<std::size_t>(n);
+    }
+    if (fd >= 0 && ::close(fd) != 0) written = false;
+    if (!written) {
+      error = "Cannot write " + confPath;
       return false;
     }
   }
   std::vector<std::string> args = {exe};
   const std::string user = UserConfig();
   if (!user.empty()) args.insert(args.end(), {"-conf", user});
-  args.insert(args.end(), {"-conf", tmp.string()});
+  args.insert(args.end(), {"-conf", confPath});
   const bool headless = kit::CurrentBackend() == kit::Backend::Headless;
+  const bool isolate = headless || !NetworkDisplay();
+  const Isolation iso{std::to_string(::geteuid()) + " " + std::to_string(::geteuid()) + " 1\n",
+                      std::to_string(::getegid()) + " " + std::to_string(::getegid()) + " 1\n"};
   const pid_t pid = ::fork();
   if (pid == 0) {
+    if (isolate) LeaveTheNetwork(iso);
     // Headless runs give DOSBox no window and no sound device either.
     if (headless) {
       ::setenv("SDL_VIDEODRIVER", "dummy", 1);
@@ -136,18 +409,30 @@ bool Run(std::string_view commandLine, std::string& error) {
     ::execv(exe.c_str(), argv.data());
     ::_exit(127);
   }
-  bool ok = pid > 0;
-  if (ok) {
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    ok = WIFEXITED(status) && WEXITSTATUS(status) != 127;
-    if (!ok) error = "DOSBox did not run";
-  } else {
+  if (pid < 0) {
     error = "Cannot start DOSBox";
+    return false;
   }
-  fs::remove(tmp, ec);
-  return ok;
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (!WIFEXITED(status) || WEXITSTATUS(status) == 127) {
+    error = "DOSBox did not run";
+    return false;
+  }
+  // No letter left for the marker (every one mapped) leaves nothing to
+  // check. The marker's lines are all before secure mode.
+  const std::size_t markerMount = conf.find("\"" + dir + "\" >NUL\n");
+  const bool checked = markerMount < conf.find("z:\\config.com -securemode");
+  struct stat st;
+  if (checked && ::lstat((dir + "/STARTED").c_str(), &st) != 0) {
+    std::string what(commandLine.substr(0, commandLine.find(' ')));
+    error = "DOSBox ended before " + what +
+            " started (DOSBox did not find it, or the autoexec of its own configuration" +
+            (user.empty() ? std::string() : " " + user) + " ended DOSBox first)";
+    return false;
+  }
+  return true;
 }
 
 }  // namespace platform::dosbox

@@ -283,6 +283,12 @@ bool KeyEvent(bool wait, mwEvent& event);
 void StopEvent();
 // Whether a key-down event is waiting (takes nothing).
 bool KeyDownWaiting();
+// An event loop with nothing to do lets the host have the processor: in a
+// window it waits until input comes, a scripted event is due or `ms` pass
+// (no more than 1 ms while a mouse button is held: held arrows repeat by
+// time). Returns at once when an event is queued; headless it does nothing,
+// as virtual time moves by the loop's own polls.
+void WaitInput(std::uint32_t ms);
 bool PtInRect(const point& p, const rect& r, Integer width, Integer height);
 bool XYInRect(Integer x, Integer y, const rect& r);
 

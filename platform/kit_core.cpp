@@ -247,11 +247,16 @@ bool KeyEvent(bool wait, mwEvent& event) {
       const std::uint64_t now = headless::Now();
       headless::Advance(due > now ? due - now : 1);
     } else if (sdl::IsOpen()) {
-      sdl::Idle(5);
+      sdl::WaitInput(100);
     } else {
       platform::clock::SleepMs(5);
     }
   }
+}
+
+void WaitInput(std::uint32_t ms) {
+  if (Headless() || !sdl::IsOpen() || events::CurrentQuit() != QuitReason::None) return;
+  sdl::WaitInput(ms);
 }
 
 bool KeyDownWaiting() {

@@ -24,6 +24,7 @@
   X(void, SDL_DestroyRenderer, (SDL_Renderer * r), (r))                                           \
   X(void, SDL_DestroyTexture, (SDL_Texture * t), (t))                                             \
   X(void, SDL_DestroyWindow, (SDL_Window * w), (w))                                               \
+  X(const char*, SDL_GetCurrentVideoDriver, (void), ())                                           \
   X(const char*, SDL_GetError, (void), ())                                                        \
   X(const char*, SDL_GetKeyName, (SDL_Keycode key), (key))                                        \
   X(SDL_Scancode, SDL_GetScancodeFromKey, (SDL_Keycode key), (key))                               \
@@ -55,6 +56,7 @@
   X(int, SDL_UpdateTexture,                                                                       \
     (SDL_Texture * t, const SDL_Rect* rect, const void* pixels, int pitch),                       \
     (t, rect, pixels, pitch))                                                                     \
+  X(int, SDL_WaitEventTimeout, (SDL_Event * e, int timeout), (e, timeout))                        \
   X(Uint32, SDL_WasInit, (Uint32 flags), (flags))
 
 namespace platform::kit::sdl {

@@ -21,6 +21,10 @@ const SettingInfo kSettings[] = {
      "none"},
     {"VX_EVENTS_INDEX", "which of the `VX_EVENTS` scripts this start plays (the launcher counts)",
      "0"},
+    {"VX_RUNTOKEN",
+     "set by the launcher for each start: the word Vorlix writes beside a RUNPROG.BAT it made, "
+     "so that only such a batch file is run",
+     "no batch file is marked, so the launcher runs none"},
     {"VX_SOUNDLOG", "a file that gets a line `MS HZ` for each change of the speaker", "none"},
     {"VX_BACKUP", "`0` turns the backups of game files off", "backups on"},
     {"VX_NOCACHE", "`1` turns every cache off", "caches on"},

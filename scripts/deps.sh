@@ -1,18 +1,30 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the demo need, when
-# any is missing. Sourced by test.sh and run.sh.
-VX_PACKAGES=(
-  g++ clang cmake ninja-build pkg-config
-  libsdl2-dev libpng-dev libgtest-dev libgmock-dev libbenchmark-dev
+# Installs the Debian packages that are missing. Sourced by run.sh and
+# test.sh:
+#   vx_install_deps run    what building, the demo drive and running need
+#   vx_install_deps        that, and what the tests, the fuzzer and the
+#                          benchmarks need besides
+VX_RUN_PACKAGES=(
+  g++ cmake ninja-build pkg-config
+  libsdl2-dev libpng-dev
   console-setup-linux
-  dosbox xvfb xauth x11-apps imagemagick netpbm
-  lua5.4 hyperfine
+  binutils perl
+  dosbox
 )
+VX_TEST_PACKAGES=(
+  clang libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth x11-apps imagemagick netpbm
+  lua5.4 hyperfine
+  groff-base man-db desktop-file-utils appstream dpkg-dev file
+)
+VX_PACKAGES=("${VX_RUN_PACKAGES[@]}" "${VX_TEST_PACKAGES[@]}")
 
 vx_install_deps() {
+  local wanted=("${VX_PACKAGES[@]}")
+  [ "${1:-}" = run ] && wanted=("${VX_RUN_PACKAGES[@]}")
   local missing=()
   local p
-  for p in "${VX_PACKAGES[@]}"; do
+  for p in "${wanted[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
       missing+=("$p")
     fi

@@ -5,13 +5,26 @@
 # definitions and settings; the pictures and the font are written afresh.
 set -euo pipefail
 
+here=$(cd "$(dirname "$0")" && pwd)
+usage() {
+  echo "usage: vx-newdir DIR"
+  echo "       vx-newdir --help | --version"
+  echo "Makes DIR a Vorlix directory: pictures, font and an empty DEF\\."
+}
+if [ $# -eq 1 ] && [ "$1" = --help ]; then
+  usage
+  exit 0
+fi
+if [ $# -eq 1 ] && [ "$1" = --version ]; then
+  v=$("$here/vxassets" --version 2>/dev/null || vxassets --version 2>/dev/null) || v="vxassets ?"
+  echo "vx-newdir ${v##* }"
+  exit 0
+fi
 if [ $# -ne 1 ] || [ "${1:0:1}" = "-" ]; then
-  echo "usage: vx-newdir DIR" >&2
-  echo "Makes DIR a Vorlix directory: pictures, font and an empty DEF\\." >&2
+  usage >&2
   exit 2
 fi
 dir=$1
-here=$(cd "$(dirname "$0")" && pwd)
 
 if [ -x "$here/vxassets" ]; then
   vxassets="$here/vxassets"

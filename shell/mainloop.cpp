@@ -1,6 +1,5 @@
 // The main menu's event loop and its buttons.
 #include "config/config.h"
-#include "platform/clock.h"
 #include "platform/kit.h"
 #include "shell/shell.h"
 #include "toolkit/button.h"
@@ -118,7 +117,7 @@ void MainLoop() {
       if (B[8]->Handle(vxbutton::LastEvent)) CursorDown();
       TrackSlider();
       // On a real clock an idle menu need not keep a processor busy.
-      if (!platform::clock::IsVirtual()) platform::clock::SleepMs(1);
+      vxbutton::IdleWait();
     }
     // A closed window or a used-up event script ends the menu as EXIT does.
     if (vxbutton::InputEnded()) QUITVX = true;

@@ -202,7 +202,8 @@ void HandleAbout() {
   DefTitle d;
   if (!SelectedDef(d)) return;
   NotActive();
-  vxrun::RES = d.FileName;
+  // ShowAbout names the dialog files after the selected definition only
+  // while it shows them: the loaded definition keeps its own.
   // The viewer borrows the menu's slider pictures instead of loading its own.
   vxrun::SetDialogSliderClips(&SliderBack, &Slider);
   vxrun::ShowAbout(d.FileName.view());

@@ -31,7 +31,7 @@ void EnsureDir(const std::string& target) {
   const std::string path = VXDIR + "\\" + target;
   if (vxconst::EXIST(path)) return;
   const int r = dos::MkDir(path);
-  if (r != dos::kOk) Fatal(r);
+  if (r != dos::kOk) FatalFile(r, path);
 }
 
 // Copies each file into the target and deletes the original only once its

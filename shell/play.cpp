@@ -4,12 +4,16 @@
 #include <string>
 #include <vector>
 
+#include "common/errorlog.h"
 #include "common/files.h"
 #include "common/text.h"
+#include "engine/errors.h"
 #include "engine/program.h"
 #include "engine/run.h"
 #include "engine/tokens.h"
 #include "platform/dos.h"
+#include "platform/dosbox.h"
+#include "platform/settings.h"
 #include "shell/shell.h"
 #include "shell/textfile.h"
 #include "toolkit/events.h"
@@ -35,6 +39,18 @@ std::string NoControlChars(std::string_view s) {
   return out;
 }
 
+// Tells the launcher that this start of the program wrote RUNPROG.BAT, and
+// which DOSBox settings go with it. The launcher hands each start a word of
+// its own (VX_RUNTOKEN) and runs the batch file only when the marker holds
+// it: a batch file that a definition wrote while it ran is never run.
+void MarkRunProg(const std::string& settingsFile) {
+  const std::string token = platform::Setting("VX_RUNTOKEN");
+  if (token.empty()) return;
+  const std::string text = NoControlChars(token) + "\r\n" + settingsFile + "\r\n";
+  if (dos::ReplaceFile("RUNPROG.VX", text.data(), text.size()) != dos::kOk)
+    FatalFile(101, "RUNPROG.VX");
+}
+
 }  // namespace
 
 bool MakeRunProg(std::string_view PathIn) {
@@ -56,6 +72,13 @@ bool MakeRunProg(std::string_view PathIn) {
   std::string dir, name;
   vxconst::SplitFileName(Path, dir, name);
   if (Path.empty() || !IsFile(Path)) return false;
+  // A program found relative to the current directory (a game in the root
+  // of Vorlix's drive has an empty LastDir) gets its drive and directory:
+  // the batch file's lines name both.
+  if (std::string full; dos::FullPath(Path, full)) {
+    Path = full;
+    vxconst::SplitFileName(Path, dir, name);
+  }
   if (dir.size() > 3 && (dir.back() == '\\' || dir.back() == '/')) dir.pop_back();
   const std::string drive = VXDIR.empty() ? std::string("C") : VXDIR.substr(0, 1);
   std::string text;
@@ -66,7 +89,8 @@ bool MakeRunProg(std::string_view PathIn) {
   line((win ? "WIN  " : "CALL ") + name + " " + A);
   line(drive + ":");
   line("CD " + VXDIR);
-  if (dos::ReplaceFile("RUNPROG.BAT", text.data(), text.size()) != dos::kOk) Fatal(101);
+  if (dos::ReplaceFile("RUNPROG.BAT", text.data(), text.size()) != dos::kOk)
+    FatalFile(101, "RUNPROG.BAT");
   return true;
 }
 
@@ -92,8 +116,21 @@ void DoPlay() {
   const vxrun::DEFHeaderT& h = vxrun::DEFHeader;
   std::string S = h.LastDir.str() + h.ProgramName.str();
   if (h.ProgramName.empty() || !IsFile(S)) S = h.LastDir.str() + h.ProgramNameC.str();
+  const std::string program = S;
   if (h.Flags & kFlagWindows) S = "WIN " + S;
-  MakeRunProg(S + " " + h.Parameters.str());
+  // Without its start-up file there is nothing to start: the menu stays.
+  if (!MakeRunProg(S + " " + h.Parameters.str())) {
+    vxrun::Show("Cannot find " + program);
+    return;
+  }
+  // The definition's own DOSBox settings go with the game; what a
+  // definition may not set is said in the error log.
+  std::string settings = platform::dosbox::SettingsFileOf(file);
+  if (!IsFile(settings)) settings.clear();
+  std::vector<std::string> refused;
+  platform::dosbox::GameSettings(settings, refused);
+  for (const std::string& r : refused) vxconst::ErrorLog("DOSBox setting left out: " + r);
+  MarkRunProg(settings);
   QUITVX = true;
 }
 
@@ -114,7 +151,10 @@ void RunUserProgram() {
   if (!ReadTextLines("EXTRA.DOC", lines)) return;
   for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
     if (lines[i].view() != d.Title.view()) continue;
-    if (MakeRunProg(lines[i + 1].view())) QUITVX = true;
+    if (MakeRunProg(lines[i + 1].view())) {
+      MarkRunProg("");
+      QUITVX = true;
+    }
     return;
   }
 }
@@ -128,7 +168,7 @@ void CheckSpecialKeys(const kit::mwEvent& E) {
   if (!IsFile(bat)) return;
   DefTitle d;
   SelectedDef(d);
-  MakeRunProg(VXDIR + "\\" + bat + " " + d.FileName.str());
+  if (MakeRunProg(VXDIR + "\\" + bat + " " + d.FileName.str())) MarkRunProg("");
   QUITVX = true;
 }
 

@@ -151,6 +151,8 @@ void Done();
 // The fatal end: shuts down what is running, prints the three lines and
 // ends the process with `code` (100 read error, 101 write error, ...).
 [[noreturn]] void Fatal(int code, std::uint32_t address = 0);
+// The same for a file that could not be written: the message names it.
+[[noreturn]] void FatalFile(int code, std::string_view file);
 // The whole program; returns the process exit code.
 int Main(const std::vector<std::string>& args);
 

@@ -32,6 +32,8 @@ constexpr const char* kLaunchWord = "LDCKYZBUA";
 bool g_exitInstalled = false;
 bool g_engineStarted = false;
 bool g_inFatal = false;
+// The file whose failure ends the run, named in the fatal message.
+std::string g_fatalFile;
 // Whether MAIN_SW.PCX was there to give the menu its palette.
 bool g_mainPicture = false;
 
@@ -81,9 +83,15 @@ void LogKitError() {
       vxconst::CloseErrorLog();
     }
   }
+  if (!g_fatalFile.empty()) console::WriteLn("File: " + g_fatalFile);
   console::PrintFatalError(code, address);
   console::Flush();
   std::_Exit(code);
+}
+
+[[noreturn]] void FatalFile(int code, std::string_view file) {
+  if (g_fatalFile.empty()) g_fatalFile = file;
+  Fatal(code);
 }
 
 void VXbatMSG() {
@@ -196,7 +204,9 @@ int Main(const std::vector<std::string>& args) {
     // the number alone does not tell the user what to do.
     if (!kit::InitGraphicsError().empty()) console::WriteLn(kit::InitGraphicsError());
     console::Flush();
-    return 0;
+    // Nothing ran: the launcher and the desktop must not take it for a
+    // normal end.
+    return 1;
   }
   InstallExitProcedure();
   vxconst::CloseErrorLog();

@@ -33,12 +33,12 @@ constexpr const char* kStartUpAllowed = "ABCDEFGHIJKLMNOPQRSTUVWXYZ1234567890.!@
 void WriteHeader(const std::string& file) {
   std::vector<Byte> data;
   int r = dos::ReadFile(file, data);
-  if (r != dos::kOk) Fatal(r);
+  if (r != dos::kOk) FatalFile(r, file);
   if (data.size() < static_cast<std::size_t>(vxrun::kProgramOffset))
     data.resize(vxrun::kProgramOffset, 0);
   vxrun::EncodeDefHeader(vxrun::DEFHeader, data.data() + vxrun::kHeaderOffset);
   r = dos::ReplaceFile(file, data.data(), data.size());
-  if (r != dos::kOk) Fatal(r == dos::kDiskFull ? 101 : r);
+  if (r != dos::kOk) FatalFile(r == dos::kDiskFull ? 101 : r, file);
 }
 
 // Milliseconds since `start` on the clock, across its hourly jump.

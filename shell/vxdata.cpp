@@ -1,7 +1,10 @@
 // The menu's state between runs: VX1.DAT (the list position) and VX2.TMP
 // (the list itself, so that later starts need no directory scan).
 #include <algorithm>
+#include <set>
+#include <string>
 
+#include "common/errorlog.h"
 #include "common/files.h"
 #include "platform/dos.h"
 #include "shell/shell.h"
@@ -15,6 +18,16 @@ namespace {
 // Set when VX2.TMP was there but unusable: the list rebuilt from the
 // directory replaces it at the end.
 bool g_cacheRebuilt = false;
+
+// A state file that cannot be written (a directory of its name, a read-only
+// file or folder) loses only a remembered position or a faster start: it is
+// noted once in the error log and the run goes on, PLAY included.
+void StateNotKept(const char* name, int code, const char* what) {
+  static std::set<std::string> noted;
+  if (!noted.insert(name).second) return;
+  vxconst::ErrorLog("Cannot write " + std::string(name) + " (DOS error " + std::to_string(code) +
+                    "): " + what);
+}
 
 bool ReadCache() {
   std::vector<Byte> data;
@@ -60,14 +73,20 @@ void SaveVXdata() {
   std::vector<Byte> old;
   const bool same = dos::ReadFile("VX1.DAT", old) == dos::kOk && old.size() == sizeof pos &&
                     std::equal(old.begin(), old.end(), pos);
-  if (!same && dos::ReplaceFile("VX1.DAT", pos, sizeof pos) != dos::kOk) Fatal(101);
+  if (!same) {
+    if (const int r = dos::ReplaceFile("VX1.DAT", pos, sizeof pos); r != dos::kOk)
+      StateNotKept("VX1.DAT", r, "the list position is not kept");
+  }
   if (vxconst::EXIST("VX2.TMP") && !g_cacheRebuilt) return;
   std::vector<Byte> data(2 + static_cast<std::size_t>(NDefs) * kDefTitleSize, 0);
   PutLE16(data.data(), NDefs);
   for (Word i = 1; i <= NDefs; ++i) {
     EncodeDefTitle(GetDef(i), data.data() + 2 + (i - 1) * kDefTitleSize);
   }
-  if (dos::ReplaceFile("VX2.TMP", data.data(), data.size()) != dos::kOk) Fatal(101);
+  if (const int r = dos::ReplaceFile("VX2.TMP", data.data(), data.size()); r != dos::kOk) {
+    StateNotKept("VX2.TMP", r, "the list is read from the definitions at the next start");
+    return;
+  }
   g_cacheRebuilt = false;
 }
 

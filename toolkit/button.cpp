@@ -1,5 +1,7 @@
 #include "toolkit/button.h"
 
+#include <cstring>
+
 #include "platform/clock.h"
 #include "platform/dos.h"
 #include "toolkit/dialog.h"
@@ -21,6 +23,9 @@ void ButtonType::Init() {
   FaceIcon = false;
   Image = nullptr;
   first = true;
+  TakenPress = false;
+  Early = false;
+  UpSeen = true;
 }
 
 void ButtonType::Done() {
@@ -73,7 +78,27 @@ void ButtonType::Down() {
 
 bool ButtonType::Handle(kit::mwEvent& E) {
   if (!IsActive) return false;
-  if (NoPauseMode && NoPauseHandle()) return true;
+  if (NoPauseMode) {
+    // A click whose release came before its press was handled (both in one
+    // frame: automation, remote desktops, touchpad taps) still steps once,
+    // unless the button already stepped for it because the held mouse was
+    // read first. Loops hand the same press in again while idle: once only.
+    const bool pressHere = E.eventType == kit::evntPRESS && EventInRect(E, R);
+    const bool fresh = pressHere && !(TakenPress && std::memcmp(&E, &LastPress, sizeof E) == 0);
+    if (fresh) {
+      LastPress = E;
+      TakenPress = true;
+    }
+    const bool early = Early;
+    if (fresh) Early = false;
+    if (NoPauseHandle()) {
+      if (UpSeen && !fresh) Early = true;  // a new hold, its press still queued
+      UpSeen = false;
+      return true;
+    }
+    UpSeen = true;
+    if (fresh && !early) return true;
+  }
   if (E.eventType == kit::evntKEYDN && IsHotKey(E.eventChar, E.eventScan)) {
     Down();
     return false;

@@ -63,6 +63,12 @@ class ButtonType {
   std::array<Byte, kMaxHotKeys> HotChar{};
   std::array<Byte, kMaxHotKeys> HotScan{};
   Byte HotCount = 0;
+  // The last press on an auto-repeat button, so that a click already over
+  // when it is handled steps once and no more.
+  platform::kit::mwEvent LastPress;
+  Boolean TakenPress = false;
+  Boolean Early = false;  // stepped for a hold whose press is not handled yet
+  Boolean UpSeen = true;  // the mouse was up (or off the button) when last read
 };
 
 }  // namespace vxbutton

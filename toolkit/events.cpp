@@ -1,5 +1,7 @@
 #include "toolkit/events.h"
 
+#include <algorithm>
+
 #include "platform/clock.h"
 
 namespace vxbutton {
@@ -24,6 +26,13 @@ bool GetEvent(bool Wait, kit::mwEvent& E) {
   return kit::KeyEvent(Wait, E);
 }
 
+void IdleWait() {
+  // Long enough that an idle window costs nothing, short enough for any
+  // loop that also watches the clock.
+  constexpr std::uint32_t kIdleMs = 50;
+  kit::WaitInput(kIdleMs);
+}
+
 bool EventInRect(const kit::mwEvent& E, const kit::rect& R) {
   return kit::PtInRect(kit::point{E.eventX, E.eventY}, R, 1, 1);
 }
@@ -41,7 +50,11 @@ void Pause() {
   } while (buttons != 0 && !InputEnded());
   while (!InputEnded()) {
     kit::mwEvent E{};
-    if (GetEvent(false, E) && IsRelease(E)) return;
+    if (!GetEvent(false, E)) {
+      IdleWait();
+    } else if (IsRelease(E)) {
+      return;
+    }
   }
 }
 
@@ -59,6 +72,7 @@ bool Wait(Longint C) {
     const bool took = GetEvent(false, E);
     if (took && IsRelease(E)) return elapsed() < C;
     if (elapsed() >= C) return false;
+    if (!took) kit::WaitInput(static_cast<std::uint32_t>(std::min<Longint>(C - elapsed(), 50)));
   }
   return false;
 }

@@ -12,6 +12,11 @@ bool GetEvent(bool Wait, platform::kit::mwEvent& E);
 // Whether the event's position lies in R (corners included).
 bool EventInRect(const platform::kit::mwEvent& E, const platform::kit::rect& R);
 
+// An event loop's pass that found nothing to do: the program waits for
+// input (or a short while) instead of asking again at once. On virtual
+// time nothing happens.
+void IdleWait();
+
 // Takes one event without waiting: true for a key or mouse button release.
 bool CheckForPress();
 // Waits for the mouse buttons to come up, then for a key or button release.

@@ -106,6 +106,13 @@ void MakeHalfBrights(kit::PalType& P) {
   }
 }
 
+void WriteHalfBrights() {
+  kit::PalType P;
+  kit::ReadPalette(0, 0, 255, P);
+  MakeHalfBrights(P);
+  kit::WritePalette(0, 128, 255, &P[128]);
+}
+
 void InitGrayScale() {
   kit::grafPort* saved = kit::GetPort();
   kit::SetPort(ScreenP);

@@ -57,6 +57,10 @@ void UnLoadFonts();
 void InitGrayScale();
 // P[128 + j] := P[j] halved, for j = 0..127.
 void MakeHalfBrights(kit::PalType& P);
+// Sets the screen's entries 128..255 to the halves of what 0..127 hold now:
+// called after every write of some of 0..127, so a shadow drawn before or
+// after shows the same colour.
+void WriteHalfBrights();
 
 void NormalCursor();
 void WaitCursor();

@@ -1,8 +1,12 @@
 #include "toolkit/imagecache.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "common/errorlog.h"
@@ -145,13 +149,56 @@ void DisplayImage(Integer X, Integer Y, const void* Image) {
 
 namespace vxbutton {
 
+namespace {
+
+// The screen files this program wrote whole, by name in capitals. A screen
+// file it could not write (a read-only leftover, a full disk) may still hold
+// an older screen, which must never be shown in place of this one: that
+// screen is kept here instead, pixels and palette.
+struct HeldScreen {
+  std::vector<Byte> pixels;
+  kit::PalType pal;
+};
+std::set<std::string>& WrittenScreens() {
+  static std::set<std::string> names;
+  return names;
+}
+std::map<std::string, HeldScreen>& HeldScreens() {
+  static std::map<std::string, HeldScreen> held;
+  return held;
+}
+
+std::string ScreenKey(std::string_view fn) {
+  std::string k(pcxlab::PcxFileName(fn));
+  for (char& c : k) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return k;
+}
+
+std::size_t PortBytes(const kit::grafPort* p) {
+  return static_cast<std::size_t>(p->rowBytes) * static_cast<std::size_t>(p->height);
+}
+
+}  // namespace
+
 void SaveScrn(std::string_view fn) {
   kit::HideCursor();
   kit::PalType pal;
   kit::ReadPalette(0, 0, 255, pal);
   kit::rect whole;
   kit::ScreenRect(whole);
-  pcxlab::WritePCX(fn, &whole, pal);
+  const std::string key = ScreenKey(fn);
+  HeldScreens().erase(key);
+  if (pcxlab::WritePCX(fn, &whole, pal) != 0) {
+    WrittenScreens().insert(key);
+  } else {
+    WrittenScreens().erase(key);
+    kit::grafPort* port = kit::GetPort();
+    if (port != nullptr && port->pixels != nullptr) {
+      HeldScreen& h = HeldScreens()[key];
+      h.pixels.assign(port->pixels, port->pixels + PortBytes(port));
+      std::copy(std::begin(pal), std::end(pal), std::begin(h.pal));
+    }
+  }
   kit::ShowCursor();
 }
 
@@ -164,6 +211,7 @@ void ShowScreenS(int firstEntry) {
   kit::ShowCursor();
   kit::SetPort(ScreenP);
   kit::WritePalette(0, static_cast<Integer>(firstEntry), 127, &PalHold[firstEntry]);
+  WriteHalfBrights();
 }
 
 // The palette of a picture file over the current hardware palette: a file
@@ -187,8 +235,20 @@ void DisplayScreenSFP() {
 void LoadScrn(std::string_view fn) {
   kit::PalType pal;
   pcxlab::PcxFile file;
-  // A screen file that cannot be read leaves the screen as it is.
   if (ScreenS == nullptr) return;
+  const std::string key = ScreenKey(fn);
+  if (auto held = HeldScreens().find(key); held != HeldScreens().end()) {
+    if (held->second.pixels.size() == PortBytes(ScreenS)) {
+      std::copy(held->second.pixels.begin(), held->second.pixels.end(), ScreenS->pixels);
+      std::copy(std::begin(held->second.pal), std::end(held->second.pal), std::begin(PalHold));
+      HeldScreens().erase(held);
+      DisplayScreenS();
+    }
+    return;
+  }
+  // A screen file that cannot be read, or was not written whole by this
+  // program, leaves the screen as it is.
+  if (!WrittenScreens().count(key)) return;
   file.Load(fn);
   if (!ReadFilePalette(file, pal)) return;
   kit::SetPort(ScreenS);
@@ -203,7 +263,10 @@ void LoadScrnFullPal(std::string_view fn) {
   kit::HideCursor();
   file.Load(fn);
   const bool info = ReadFilePalette(file, pal);
-  if (info) kit::WritePalette(0, 0, 127, pal);
+  if (info) {
+    kit::WritePalette(0, 0, 127, pal);
+    WriteHalfBrights();
+  }
   file.Draw(nullptr, nullptr);
   kit::ShowCursor();
   if (info) std::copy(std::begin(pal), std::end(pal), std::begin(PalHold));
@@ -221,7 +284,10 @@ void LoadPCX(Integer x, Integer y, std::string_view FN) {
   pcxlab::PcxFile file;
   kit::HideCursor();
   file.Load(FN);
-  if (ReadFilePalette(file, pal)) kit::WritePalette(0, 32, 127, &pal[32]);
+  if (ReadFilePalette(file, pal)) {
+    kit::WritePalette(0, 32, 127, &pal[32]);
+    WriteHalfBrights();
+  }
   const kit::rect dest{x, y, 639, 479};
   file.Draw(nullptr, &dest);
   kit::ShowCursor();

@@ -64,7 +64,9 @@ void DisplayImage(Integer X, Integer Y, const void* Image);
 
 // Writes the current port's whole screen with the hardware palette.
 void SaveScrn(std::string_view fn);
-// Draws fn into ScreenS, keeps its palette in PalHold, then DisplayScreenS.
+// Draws fn into ScreenS, keeps its palette in PalHold, then DisplayScreenS;
+// only a file the last SaveScrn of that name wrote whole, else the screen
+// stays as it is.
 void LoadScrn(std::string_view fn);
 // Copies ScreenS onto the screen and makes the screen current; palette
 // entries 32..127 (DisplayScreenS) or 0..127 (DisplayScreenSFP) from PalHold.

@@ -117,7 +117,11 @@ void MessageType::HANDLEBUTTONS(Integer Y) {
     ok->HotKey('o', 0);
     ok->HotKey(13, 0);
     while (!InputEnded()) {
-      if (GetEvent(false, e) && ok->Handle(e)) break;
+      if (!GetEvent(false, e)) {
+        IdleWait();
+      } else if (ok->Handle(e)) {
+        break;
+      }
     }
     delete ok;
   } else if (BT == B_Yes_No) {
@@ -128,7 +132,10 @@ void MessageType::HANDLEBUTTONS(Integer Y) {
     no->HotKey('n', 0);
     no->HotKey(27, 0);
     while (!InputEnded()) {
-      if (!GetEvent(false, e)) continue;
+      if (!GetEvent(false, e)) {
+        IdleWait();
+        continue;
+      }
       if (yes->Handle(e)) {
         Return = 1;
         break;
@@ -307,7 +314,10 @@ Integer ButtonMenu::Show() {
   Integer result = 0;
   kit::mwEvent e;
   while (result == 0 && !InputEnded()) {
-    if (!GetEvent(false, e)) continue;
+    if (!GetEvent(false, e)) {
+      IdleWait();
+      continue;
+    }
     for (Integer k = 1; k <= ListC; ++k) {
       if (BList[k]->Handle(e)) result = k;
     }

@@ -71,9 +71,15 @@ void ShadowText(Integer x, Integer y, std::string_view s) {
   kit::PushGrafix(saved);
   kit::RasterOp(kit::zTRANSz);
   kit::PenColor(20);
+  // The shadow's colour and place are its own: styled text drawn later
+  // starts where and in the colour it did before.
+  const Integer color = vxbutton::DialogColor;
+  const Integer dx = vxbutton::Dialog_X, dy = vxbutton::Dialog_Y;
   vxbutton::MoveDialogTo(x, static_cast<Integer>(y + 18));
   vxbutton::DialogColor = 20;
   vxbutton::DialogString(s, true);
+  vxbutton::DialogColor = color;
+  vxbutton::MoveDialogTo(dx, dy);
   kit::PopGrafix(saved);
 }
 

@@ -1,5 +1,6 @@
 // The launcher vx on the demo drive, with a stand-in for DOSBox that keeps
-// the configuration and the batch file it was given: PLAY hands
+// the configuration and the batch file it was given (and tells that the
+// batch file started, as the real autoexec does): PLAY hands
 // RUNPROG.BAT to DOSBox and Vorlix starts again with the next event
 // script; no DOSBox, a clear message; a definition newer than the cached
 // list makes the cache go.
@@ -26,7 +27,9 @@ class DemoLauncherTest : public DemoDriveTest {
                   "\n"
                   "echo start >>\"$d/dosbox-starts\"\n"
                   "while [ $# -gt 0 ]; do\n"
-                  "  if [ \"$1\" = -conf ]; then cat \"$2\" >>\"$d/dosbox.conf\"; shift; fi\n"
+                  "  if [ \"$1\" = -conf ]; then cat \"$2\" >>\"$d/dosbox.conf\";\n"
+                  // What the autoexec leaves when it reaches the batch file.
+                  "    echo started >\"$(dirname \"$2\")/STARTED\"; shift; fi\n"
                   "  shift\n"
                   "done\n"
                   "cp " +
@@ -158,6 +161,94 @@ TEST_F(DemoLauncherTest, TheCachedListGoesWhenWhatItIsMadeOfChanged) {
     ASSERT_EQ(Vx({"key ALT+X\n"}, Env()).code, 0);
     EXPECT_NE(fs::last_write_time(cache), before) << "the cache was kept";
     EXPECT_EQ(count(), s.entries);
+  }
+}
+
+TEST_F(DemoLauncherTest, PlayCarriesTheDefinitionsOwnDosboxSettingsAsFarAsTheyAreAllowed) {
+  WriteFile(vx / "DEF/COURIER.DBX", "[cpu]\ncycles=fixed 2000\n[serial]\nserial1=modem\n");
+  const RunResult r = Vx({"key S\nkey ALT+P\n", "key ALT+X\n"}, Env());
+  ASSERT_EQ(r.code, 0) << r.err;
+  const std::string conf = ReadFile(tmp / "dosbox.conf");
+  EXPECT_NE(conf.find("[cpu]\ncycles=fixed 2000\n"), std::string::npos) << conf;
+  EXPECT_EQ(conf.find("serial"), std::string::npos) << conf;
+
+  // Vorlix itself says in its error log what was left out, and tells the
+  // launcher which settings go with the batch file.
+  const RunResult v = Shell("cd " + Quote(vx.string()) + " && env " + Env() +
+                                " VX_RUNTOKEN=word VX_DRIVES=" + Quote("C=" + drive.string()) +
+                                " VX_EVENTS=" + Quote(Scripts({"key S\nkey ALT+P\n"})) + " " +
+                                Quote(VX_BINARY_DIR "/vorlix") + " LDCKYZBUA",
+                            tmp);
+  ASSERT_EQ(v.code, 0) << v.err;
+  EXPECT_EQ(ReadFile(vx / "RUNPROG.VX"), "word\r\nDEF\\COURIER.DBX\r\n");
+  EXPECT_NE(ReadFile(vx / "ERROR.LOG")
+                .find("DOSBox setting left out: DEF\\COURIER.DBX line 3: the section [serial]"),
+            std::string::npos)
+      << ReadFile(vx / "ERROR.LOG");
+}
+
+TEST_F(DemoLauncherTest, ARunWhoseBatchFileNeverStartedIsToldInOneLine) {
+  // DOSBox ends at once, as a user's own autoexec with EXIT makes it do.
+  const fs::path quits = tmp / "quitting-dosbox";
+  WriteFile(quits, "#!/bin/sh\nexit 0\n");
+  fs::permissions(quits, fs::perms::owner_all);
+  const RunResult r =
+      Vx({"key S\nkey ALT+P\n", "key ALT+X\n"},
+         "VX_VIDEO=headless HOME=" + Quote(tmp.string()) + " VX_DOSBOX=" + Quote(quits.string()));
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.err.rfind("vx: DOSBox ended before RUNPROG.BAT started", 0), 0u) << r.err;
+  EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+  EXPECT_FALSE(fs::exists(vx / "RUNPROG.BAT"));
+}
+
+// vx with stand-ins for Vorlix and vxdos: Vorlix leaves what a case says,
+// vxdos notes how it was asked to run.
+TEST_F(DemoLauncherTest, OnlyTheBatchFileVorlixWroteForThisStartIsRun) {
+  const fs::path bin = tmp / "bin";
+  fs::create_directories(bin);
+  fs::copy_file(VX_BINARY_DIR "/vx", bin / "vx");
+  WriteFile(bin / "vxdos",
+            "#!/bin/sh\necho \"$*\" >>" + Quote((tmp / "vxdos-runs").string()) + "\n");
+  fs::permissions(bin / "vxdos", fs::perms::owner_all);
+  struct Case {
+    const char* what;
+    const char* leaves;  // shell lines the stand-in for Vorlix runs on its first start
+    const char* runs;    // what vxdos was asked, "" for nothing
+  };
+  const Case cases[] = {
+      {"a batch file without a marker", "printf 'dir\\r\\n' >RUNPROG.BAT", ""},
+      {"a marker with another word",
+       "printf 'dir\\r\\n' >RUNPROG.BAT; printf 'guess\\r\\n\\r\\n' >RUNPROG.VX", ""},
+      {"a marker in other capitals with the word",
+       "printf 'dir\\r\\n' >runprog.bat; printf '%s\\r\\n\\r\\n' \"$VX_RUNTOKEN\" >Runprog.Vx",
+       "run RUNPROG.BAT\n"},
+      {"the word and settings",
+       "printf 'dir\\r\\n' >RUNPROG.BAT; printf '%s\\r\\nDEF\\\\A.DBX\\r\\n' \"$VX_RUNTOKEN\" "
+       ">RUNPROG.VX",
+       "run --settings DEF\\A.DBX RUNPROG.BAT\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(tmp / "vxdos-runs");
+    fs::remove(tmp / "started");
+    WriteFile(bin / "vorlix", std::string("#!/bin/bash\n"
+                                          "if [ -e ") +
+                                  Quote((tmp / "started").string()) +
+                                  " ]; then exit 0; fi\ntouch " +
+                                  Quote((tmp / "started").string()) + "\n" + c.leaves + "\n");
+    fs::permissions(bin / "vorlix", fs::perms::owner_all);
+    const RunResult r =
+        Shell("cd " + Quote(vx.string()) + " && " + Quote((bin / "vx").string()), tmp);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(ReadFile(tmp / "vxdos-runs"), c.runs);
+    if (!*c.runs)
+      EXPECT_EQ(r.err, "vx: RUNPROG.BAT was not written by Vorlix for PLAY, so it is not run.\n");
+    for (const auto& e : fs::directory_iterator(vx)) {
+      const std::string n = e.path().filename().string();
+      EXPECT_FALSE(n.rfind("RUNPROG", 0) == 0 || n.rfind("runprog", 0) == 0 ||
+                   n.rfind("Runprog", 0) == 0)
+          << n << " was left behind";
+    }
   }
 }
 

@@ -100,6 +100,27 @@ TEST_F(BreakTest, StopsEveryKindOfEndlessLoop) {
   }
 }
 
+TEST_F(BreakTest, ReachesALongArgumentList) {
+  // ASSIGN(#(0), 1, 1, ...) with 30000 values: the list itself is read
+  // between two statements, and the break stops it where it is.
+  Tokens list = Tokens().cmd(cmd::ASSIGN).s("(#(0)");
+  for (int i = 0; i < 30000; ++i) list.s(",1");
+  const Word listEnd = static_cast<Word>(list.here() + 20);  // PROGRAMEXIT comes first
+  list.s(")").end();
+  Script("key BREAK\nkey ENTER\nkey X\n");
+  Put(WithExit(list));
+  SetNum(3, 0);
+  SetNum(4000, 0);
+  RunProgram();
+  EXPECT_EQ(ErrorString.str(), "Script Stopped By The User");
+  EXPECT_LT(ErrorPC, listEnd);
+  EXPECT_EQ(GetNum(4000), 0);  // the list was not read to its end
+  EXPECT_EQ(GetNum(3), 7);     // the exit procedure ran
+  kit::mwEvent e{};
+  ASSERT_TRUE(kit::KeyEvent(false, e));
+  EXPECT_EQ(e.eventChar, 'x');
+}
+
 TEST_F(BreakTest, AnEndlessExitProcedureIsStoppedToo) {
   // The main body ends at once; the exit procedure is procedure 6's loop.
   Put(Tokens()

@@ -135,6 +135,21 @@ TEST_F(PageRun, ScrollingLeavesNoTraceOfAPictureTallerThanItsLine) {
   for (int y = 102; y <= 125; ++y) EXPECT_FALSE(Is(down, 50, y, 4)) << "y = " << y;
 }
 
+TEST_F(PageRun, APictureOnALineJumpedOverIsDrawnWhenItsLineIsShown) {
+  WriteFile("RED.PCC", SolidPcx(4));
+  std::vector<std::string> file = Numbered("Line ", 30);
+  file[14] = "^P'RED.PCC'";
+  WriteFile("DEF\\T.HLP", DialogFile(file));
+  Define("SHOWDIALOG \"HLP\"\n");
+  // End jumps to the last page, PgUp ten lines back from there: the text
+  // from "Line 12" on, the picture's line on row 3 (y = 168), never shown
+  // before.
+  Enhance("wait 50\nkey END\nwait 50\nkey PGUP\nwait 50\nshot back.png\nkey ALT+D\nwait 50\n");
+  const Shot s = LoadShot("back.png");
+  EXPECT_TRUE(Is(s, 50, 171, 4));
+  EXPECT_TRUE(DialogLineShows(s, 0, "Line 12", -50));
+}
+
 TEST_F(PageRun, PicturesPastTheFiftiethAreIgnored) {
   WriteFile("R.PCC", SolidPcx(4));
   // Seven codes a line, each one character further right than the last

@@ -66,6 +66,18 @@ TEST_F(VxdefRun, AUsedUpScriptEndsTheRunWithCodeThree) {
   EXPECT_EQ(Vxdef("run DEF/T.DEF", "ev.txt"), 3);
 }
 
+TEST_F(VxdefRun, ARunTheEngineStoppedWithAnErrorEndsWithCodeOne) {
+  Put(dir_ / "t.vxs", "TITLE \"Run\"\nFLAGS UTILITY\n$(1) = DEC2STR(255, 99)\n");
+  ASSERT_EQ(Vxdef("build t.vxs -o DEF/T.DEF"), 0) << Slurp(dir_ / "err.txt");
+  Put(dir_ / "ev.txt", "wait 50\nkey ENTER\n");
+  EXPECT_EQ(Vxdef("run DEF/T.DEF", "ev.txt"), 1);
+  const std::string err = Slurp(dir_ / "err.txt");
+  EXPECT_NE(err.find("vxdef: DEF/T.DEF stopped with an error: Number Base Out Of Range"),
+            std::string::npos)
+      << err;
+  EXPECT_NE(Slurp(dir_ / "ERROR.LOG").find("Number Base Out Of Range"), std::string::npos);
+}
+
 TEST_F(VxdefRun, NamesThatAreNotDefinitionsAreRefused) {
   EXPECT_EQ(Vxdef("run DEF/NONE.DEF"), 1);
   EXPECT_NE(Slurp(dir_ / "err.txt").find("cannot find"), std::string::npos);

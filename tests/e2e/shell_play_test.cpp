@@ -110,16 +110,32 @@ TEST_F(PlayTest, AUtilityDefinitionIsEnhancedAndVorlixStays) {
   EXPECT_FALSE(Exists("RUNPROG.BAT"));
 }
 
-TEST_F(PlayTest, AMissingStartUpProgramWritesNothingButEndsVorlix) {
+TEST_F(PlayTest, AMissingStartUpProgramWritesNothingAndVorlixStays) {
   GameDef("G", "Game", "G");
   Write("RUNPROG.BAT", "older");
   // The game's directory is still found by the name, but the name is a
   // directory there, not a program.
   fs::remove(root / "GAMES/G/GAME.EXE");
   fs::create_directories(root / "GAMES/G/GAME.EXE");
-  const RunResult r = Run("key ALT+P\n");
-  EXPECT_EQ(r.code, 0) << r.err;
+  // The message is closed and the menu is still there: the script runs out
+  // (exit code 3).
+  const RunResult r = Run("key ALT+P\nwait 50\nkey ENTER\nwait 50\n");
+  EXPECT_EQ(r.code, 3) << r.err;
   EXPECT_EQ(Read("RUNPROG.BAT"), "older");
+}
+
+TEST_F(PlayTest, AGameBesideVorlixInTheRootWithNoLastDirGetsItsDrive) {
+  const std::string drive = "VX_DRIVES='C=" + vx.string() + "'";
+  vxrun::DEFHeaderT h;
+  h.ProgramName = "ROOT.EXE";
+  h.ProgramNameC = "ROOT.EXE";
+  h.Flags = 4;
+  Write("ROOT.EXE", "MZ");
+  Write("DEF/ROOT.DEF", DefBytes("Root game", h, ""));
+  Run("key ALT+P\n", "LDCKYZBUA", drive);
+  EXPECT_EQ(
+      BatchLines(Read("RUNPROG.BAT")),
+      (std::vector<std::string>{"@ECHO OFF", "C:", "CD C:\\", "CALL ROOT.EXE ", "C:", "CD C:"}));
 }
 
 TEST_F(PlayTest, ExtraDocEntriesStartTheirCommand) {

@@ -20,9 +20,10 @@ TEST_F(StartStateTest, AnUnchangedStateIsNotWrittenAgain) {
   EXPECT_EQ(r.code, 0) << r.out;
   EXPECT_EQ(Read("VX1.DAT"), pos);
   EXPECT_EQ(Read("VX2.TMP"), list);
-  // A moved selection must be written, and there it cannot be.
+  // A moved selection must be written, and there it cannot be: the run
+  // still ends as asked and the old position stays.
   r = Run("key DOWN\nkey ALT+X\n", "LDCKYZBUA", readOnly);
-  EXPECT_EQ(r.code, 101) << r.out;
+  EXPECT_EQ(r.code, 0) << r.out;
   EXPECT_EQ(Read("VX1.DAT"), pos);
   // Where it can, the new position replaces the old one.
   ASSERT_EQ(Run("key DOWN\nkey ALT+X\n").code, 0);
@@ -34,19 +35,25 @@ TEST_F(StartStateTest, AnUnchangedStateIsNotWrittenAgain) {
 }
 
 TEST_F(StartStateTest, NoWindowGivesTheInitGraphicsLineAndTheReason) {
-  // An SDL window with no display to open it on. SDL's X11 libraries keep
-  // memory at exit that a sanitizer build would report.
-  const RunResult r = Run("key ALT+X\n", "LDCKYZBUA",
-                          "ASAN_OPTIONS=${ASAN_OPTIONS:-}:detect_leaks=0 VX_VIDEO=sdl "
-                          "DISPLAY= WAYLAND_DISPLAY= SDL_VIDEODRIVER=x11");
-  EXPECT_EQ(r.code, 0);
-  const std::string line = "ERROR: InitGraphics (1)\n";
-  ASSERT_EQ(r.out.substr(0, line.size()), line) << r.out;
-  // The kit's reason follows on a line of its own.
-  const std::string reason = r.out.substr(line.size());
-  EXPECT_GT(reason.size(), 1u) << r.out;
-  EXPECT_EQ(reason.back(), '\n');
-  EXPECT_FALSE(Exists("VX1.DAT"));
+  // An SDL window with no display to open it on: X11 named and failing, and
+  // nothing named, where SDL would settle for its offscreen driver and the
+  // program would run unseen. SDL's X11 libraries keep memory at exit that
+  // a sanitizer build would report.
+  for (const char* driver : {"SDL_VIDEODRIVER=x11", "-u SDL_VIDEODRIVER"}) {
+    const RunResult r =
+        Run("key ALT+X\n", "LDCKYZBUA",
+            std::string("ASAN_OPTIONS=${ASAN_OPTIONS:-}:detect_leaks=0 VX_VIDEO=sdl "
+                        "env -u DISPLAY -u WAYLAND_DISPLAY ") +
+                driver);
+    EXPECT_EQ(r.code, 1) << driver;
+    const std::string line = "ERROR: InitGraphics (1)\n";
+    ASSERT_EQ(r.out.substr(0, line.size()), line) << driver << ": " << r.out;
+    // The kit's reason follows on a line of its own and names the way out.
+    const std::string reason = r.out.substr(line.size());
+    EXPECT_NE(reason.find("VX_VIDEO=headless"), std::string::npos) << driver << ": " << r.out;
+    EXPECT_EQ(reason.back(), '\n');
+    EXPECT_FALSE(Exists("VX1.DAT"));
+  }
 }
 
 }  // namespace

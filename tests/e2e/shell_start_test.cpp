@@ -64,13 +64,37 @@ TEST_F(StartTest, AScriptUsedUpInsideARunEndsTheRunAndThenVorlix) {
   EXPECT_EQ(Read("VX1.DAT"), std::string("\1\0\0\0\2\0\0\0", 8));
 }
 
-TEST_F(StartTest, AWriteErrorAfterStartUpEndsWithTheFatalMessage) {
+TEST_F(StartTest, StateFilesThatCannotBeWrittenNeitherEndTheRunNorStopPlay) {
   // The whole drive is read-only: VX1.DAT cannot be written at the end.
-  const RunResult r = Run("key ALT+X\n", "LDCKYZBUA", "VX_DRIVES='C=" + root.string() + ",cd'");
+  RunResult r = Run("key DOWN\nkey ALT+X\n", "LDCKYZBUA", "VX_DRIVES='C=" + root.string() + ",cd'");
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_EQ(r.out.find("fatal"), std::string::npos) << r.out;
+  // A definition left directories of both names: PLAY still starts its
+  // game, and the error log names each file once.
+  fs::remove(P("VX1.DAT"));
+  fs::remove(P("VX2.TMP"));
+  fs::create_directories(P("VX1.DAT"));
+  fs::create_directories(P("VX2.TMP"));
+  GameDef("G", "Game", "G");
+  r = Run("key ALT+P\n");
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_TRUE(Exists("RUNPROG.BAT"));
+  const std::string log = Read("ERROR.LOG");
+  for (const std::string name : {"VX1.DAT", "VX2.TMP"}) {
+    const std::string line = "Cannot write " + name;
+    const std::size_t at = log.find(line);
+    EXPECT_NE(at, std::string::npos) << log;
+    EXPECT_EQ(log.find(line, at + 1), std::string::npos) << log;
+  }
+}
+
+TEST_F(StartTest, AFatalWriteErrorNamesTheFile) {
+  GameDef("G", "Game", "G");
+  fs::create_directories(P("RUNPROG.BAT"));
+  const RunResult r = Run("key ALT+P\n");
   EXPECT_EQ(r.code, 101);
-  EXPECT_NE(
-      r.out.find("A fatal error has occurred\nERROR: 101 at 0\nThis program cannot continue.\n"),
-      std::string::npos)
+  EXPECT_NE(r.out.find("File: RUNPROG.BAT\nA fatal error has occurred\nERROR: 101 at 0\n"),
+            std::string::npos)
       << r.out;
 }
 

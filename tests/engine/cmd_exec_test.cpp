@@ -1,5 +1,8 @@
 // EXEC runs a DOS program in DOSBox and brings the screen back.
+#include <fstream>
+
 #include "../toolkit/toolkit_fixture.h"
+#include "common/errorlog.h"
 #include "engine/vxrun.h"
 #include "engine_fixture.h"
 #include "platform/dosbox.h"
@@ -41,9 +44,45 @@ TEST_F(ExecTest, DosBatchFileRunsInDosboxAndTheScreenComesBack) {
 
 TEST_F(ExecTest, ConfigurationMountsEveryDriveAndStartsInTheCurrentDirectory) {
   std::string error;
-  const std::string conf = platform::dosbox::AutoexecConfig("C:\\GAME.EXE -x", error);
+  const std::string conf = platform::dosbox::AutoexecConfig("C:\\GAME.EXE -x", "", "", error);
   EXPECT_NE(conf.find("mount C \"" + dir_.path().string() + "\""), std::string::npos) << conf;
   EXPECT_NE(conf.find("call C:\\GAME.EXE -x\nexit\n"), std::string::npos) << conf;
+  // The drive map wins over a mount of the user's own, and DOSBox is in
+  // secure mode before the program runs.
+  EXPECT_LT(conf.find("mount -u C"), conf.find("mount C \""));
+  EXPECT_LT(conf.find("mount C \""), conf.find("z:\\config.com -securemode"));
+  EXPECT_LT(conf.find("z:\\config.com -securemode"), conf.find("call C:\\GAME.EXE"));
+}
+
+TEST_F(ExecTest, TheDefinitionsOwnSettingsGoToDosboxAndWhatItMayNotSetToTheErrorLog) {
+  // A stand-in for DOSBox that keeps the configuration it is given and
+  // says the program started, as the real autoexec does.
+  const std::string fake = (dir_.path() / "fake-dosbox").string();
+  const std::string seen = (dir_.path() / "seen.conf").string();
+  const std::string script = "#!/bin/sh\nwhile [ $# -gt 1 ]; do shift; done\ncat \"$1\" >'" + seen +
+                             "'\necho x >\"$(dirname \"$1\")/STARTED\"\n";
+  std::ofstream(fake) << script;
+  std::filesystem::permissions(fake, std::filesystem::perms::owner_all);
+  setenv("VX_DOSBOX", fake.c_str(), 1);
+  const std::string dbx = "[cpu]\r\ncycles=max\r\n[autoexec]\r\nmount d /\r\n";
+  platform::dos::MkDir("DEF");
+  dir_.Write("DEF\\G.DBX", std::vector<Byte>(dbx.begin(), dbx.end()));
+  CurrentProg = "DEF\\G.DEF";
+  RunStatement(
+      "\x0F"
+      "13(\"C:\\GAME.EXE\",\"-x\")");
+  unsetenv("VX_DOSBOX");
+  CurrentProg = "";
+  vxconst::CloseErrorLog();
+  std::ifstream in(seen);
+  const std::string conf((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_EQ(conf.rfind("[cpu]\ncycles=max\n[autoexec]\n", 0), 0u) << conf;
+  EXPECT_EQ(conf.find("mount d /"), std::string::npos) << conf;
+  std::ifstream log(dir_.path() / "ERROR.LOG");
+  const std::string text((std::istreambuf_iterator<char>(log)), {});
+  EXPECT_EQ(text,
+            "DOSBox setting left out: DEF\\G.DBX line 3: the section [autoexec] is not one a "
+            "definition may set; its lines are left out\r\n");
 }
 
 }  // namespace

@@ -25,7 +25,9 @@ std::string Num(int command, const std::string& args) {
 std::string Txt(int command, const std::string& args) {
   return "\x0F" + std::to_string(command) + std::string(1, '\0') + "(" + args + ")";
 }
-std::string Lit(const std::string& s) { return "\"" + s + "\""; }
+std::string Lit(const std::string& s) {
+  return "\"" + s + "\"";
+}
 
 class GameFileTest : public EngineTest {
  protected:
@@ -128,7 +130,7 @@ TEST_F(GameFileTest, SearchFile) {
   Statements({Num(55, Lit("S.DAT"))});
   EXPECT_EQ(NumOf(Num(106, "0,-1," + Lit("AAB"))), -2147483647);  // the third A resets
   EXPECT_EQ(NumOf(Num(106, "0,-1," + Lit("AB") + ",0")), 6);
-  EXPECT_EQ(NumOf(Num(106, "0,-1," + Lit("ZQ"))), 3009);  // across a block boundary
+  EXPECT_EQ(NumOf(Num(106, "0,-1," + Lit("ZQ"))), 3009);           // across a block boundary
   EXPECT_EQ(NumOf(Num(106, "0,3010," + Lit("ZQ"))), -2147483647);  // only bytes before end
   EXPECT_EQ(NumOf(Num(106, "5000,-1," + Lit("A"))), -2147483647);  // start beyond the size
   EXPECT_EQ(NumOf(Num(106, "2,-1")), 2);                           // empty pattern
@@ -137,7 +139,28 @@ TEST_F(GameFileTest, SearchFile) {
 TEST_F(GameFileTest, BytesOfNumbersAndTexts) {
   EXPECT_EQ(NumOf(Num(60, "258,1")), 1);
   EXPECT_EQ(NumOf(Num(63, "0,3,128")), INT_MIN);
-  EXPECT_EQ(NumOf(Num(63, "5,7,1")), 5);  // no such byte: unchanged
+  EXPECT_EQ(LastError(), "");
+  // No such byte: reported, as a bit number outside 0..31 is, and the
+  // value is what a byte that is not there gives.
+  struct Bad {
+    std::string expr;
+    Longint value;
+    const char* error;
+  };
+  const Bad bad[] = {
+      {Num(63, "5,7,1"), 5, "Byte Index Out Of Range: 7"},
+      {Num(60, "258,-1"), 0, "Byte Index Out Of Range: -1"},
+      {Num(64, Lit("ABC") + ",256"), 0, "Byte Index Out Of Range: 256"},
+  };
+  for (const Bad& b : bad) {
+    ErrorString = "";
+    EXPECT_EQ(NumOf(b.expr), b.value);
+    EXPECT_EQ(LastError(), b.error);
+  }
+  ErrorString = "";
+  EXPECT_EQ(TextOf(Txt(65, Lit("ABC") + ",300,90")), "ABC");
+  EXPECT_EQ(LastError(), "Byte Index Out Of Range: 300");
+  ErrorString = "";
   EXPECT_EQ(NumOf(Num(64, Lit("ABC") + ",0")), 3);
   EXPECT_EQ(NumOf(Num(64, Lit("ABC") + ",2")), 'B');
   EXPECT_EQ(TextOf(Txt(65, Lit("ABC") + ",2,90")), "AZC");
@@ -195,7 +218,8 @@ TEST_F(GameFileTest, FieldFileTableSharesByName) {
 }
 
 TEST_F(GameFileTest, DirectoryCommands) {
-  for (const char* n : {"A.SAV", "B.SAV", "C.SAV", "X.TXT"}) DosDrives::Put(std::string("C:\\") + n, n);
+  for (const char* n : {"A.SAV", "B.SAV", "C.SAV", "X.TXT"})
+    DosDrives::Put(std::string("C:\\") + n, n);
   DosDrives::Dir("C:\\SUB");
   DosDrives::Put("C:\\SUB\\IN.SAV", "in");
   EXPECT_EQ(NumOf(Num(70, "$(10)," + Lit("*.SAV"))), 3);
@@ -305,8 +329,8 @@ TEST_F(BackupTest, FirstChangeOfARunOnlyAndFiveKept) {
   for (int run = 2; run <= 7; ++run)
     RunOnce({Num(55, Lit("SAVE.DAT")), Num(57, "0,3," + std::to_string(60 + run))});
   EXPECT_EQ(Copies("C:\\GAME\\SAVE.DAT"),
-            (std::vector<std::string>{"00000003.BAK", "00000004.BAK", "00000005.BAK", "00000006.BAK",
-                                      "00000007.BAK"}));
+            (std::vector<std::string>{"00000003.BAK", "00000004.BAK", "00000005.BAK",
+                                      "00000006.BAK", "00000007.BAK"}));
   const std::string index = DosDrives::Get("C:\\VX\\BACKUP\\INDEX.TXT");
   EXPECT_NE(index.find("C:\\GAME\\SAVE.DAT  BACKUP\\"), std::string::npos) << index;
 }

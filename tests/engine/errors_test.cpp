@@ -83,6 +83,7 @@ TEST_F(ErrorTest, ReportWindowAroundTheProgramCounter) {
   };
   for (const Case& c : cases) {
     PC = static_cast<Word>(c.pc);
+    QuitDef = false;  // a run that is stopping keeps its first error
     DefError("X", "Y");
     SaveErrorLog();
     const auto lines = ReportLines();

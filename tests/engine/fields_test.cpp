@@ -173,7 +173,7 @@ TEST_F(FieldTest, FindListPosBringsTheValueIntoView) {
   }
 }
 
-TEST_F(FieldTest, ValuesComeFromTheFileAndGoBackWhenReleased) {
+TEST_F(FieldTest, ValuesComeFromTheFileAndGoBackWhenThePageWritesThem) {
   c.write("G.DAT", std::string("\x34\x12\xFF", 3));
   auto* f = new FieldType;
   LoadBlock(*f, T_FIELD, Tokens().cmd(cmd::NAME).s("(\"G.DAT\",0,1)").end());
@@ -182,6 +182,7 @@ TEST_F(FieldTest, ValuesComeFromTheFileAndGoBackWhenReleased) {
   EXPECT_EQ(f->Value, 0x1234);
   EXPECT_EQ(f->ValStr.str(), "4660");
   f->Value = -2;
+  WriteBackFields({f});
   delete f;
   EXPECT_EQ(c.read("G.DAT"), std::string("\xFE\xFF\xFF", 3));
 
@@ -191,6 +192,7 @@ TEST_F(FieldTest, ValuesComeFromTheFileAndGoBackWhenReleased) {
             Tokens().cmd(cmd::RANGE).s("(0,100)").end().cmd(cmd::NAME).s("(\"G.DAT\",2,3)").end());
   f->Show();
   EXPECT_EQ(f->Value, 100);
+  WriteBackFields({f});
   delete f;
   EXPECT_EQ(c.read("G.DAT"), std::string("\xFE\xFF\x64", 3));
 

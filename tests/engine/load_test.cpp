@@ -78,7 +78,11 @@ TEST_F(LoadTest, SameNameReloadKeepsEverything) {
   ProgramTitle2 = "second line";
   PC = 50;
   drive.write("DEF/GAME.DEF", "not read again");
+  // The menu's about box of another definition named the dialog files
+  // meanwhile: the loaded definition's own come back.
+  RES = "OTHER";
   LoadProgram("DEF\\GAME.DEF", "Two");
+  EXPECT_EQ(RES.str(), "GAME");
   EXPECT_EQ(LastError(), "");
   EXPECT_EQ(PC, 1);
   EXPECT_EQ(GetString(2).str(), "kept");

@@ -15,9 +15,11 @@ struct ToolRun {
   std::string out;  // standard output and standard error together
 };
 
-ToolRun Vxdos(const std::string& cwd, const std::string& drives, const std::string& args) {
-  const std::string cmd =
-      "cd '" + cwd + "' && VX_DRIVES='" + drives + "' '" VX_BINARY_DIR "/vxdos' " + args + " 2>&1";
+// `env`: more NAME='VALUE' settings for the run.
+ToolRun Vxdos(const std::string& cwd, const std::string& drives, const std::string& args,
+              const std::string& env = "") {
+  const std::string cmd = "cd '" + cwd + "' && " + env + " VX_DRIVES='" + drives +
+                          "' '" VX_BINARY_DIR "/vxdos' " + args + " 2>&1";
   ToolRun r;
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;
@@ -71,9 +73,65 @@ TEST(Vxdos, ListsAndExplainsFailures) {
   const ToolRun bad = Vxdos(tree.path("c"), "C=" + tree.path("c") + ",tape", "drives");
   EXPECT_EQ(bad.status, 1);
   EXPECT_NE(bad.out.find("VX_DRIVES: entry 1"), std::string::npos) << bad.out;
-  const ToolRun outside = Vxdos(tree.path("d"), "C=" + tree.path("c"), "drives");
-  EXPECT_EQ(outside.status, 1);
+  // Outside the map (exactly when a user checks a new one) the map is
+  // shown all the same, with the reason there is no current directory.
+  const ToolRun outside = Vxdos(tree.path("d"), "C=" + tree.path("c") + ",cd", "drives");
+  EXPECT_EQ(outside.status, 0) << outside.out;
+  EXPECT_NE(outside.out.find("C: cd     " + tree.path("c") + "\n"), std::string::npos)
+      << outside.out;
+  EXPECT_NE(outside.out.find("current directory: none ("), std::string::npos) << outside.out;
   EXPECT_NE(outside.out.find("lies on no mapped drive"), std::string::npos) << outside.out;
+  // So is a map whose directory does not exist (yet).
+  const ToolRun missing = Vxdos(tree.path("d"), "C=" + tree.path("nosuch"), "drives");
+  EXPECT_EQ(missing.status, 0) << missing.out;
+  EXPECT_NE(missing.out.find("does not exist"), std::string::npos) << missing.out;
+}
+
+TEST(Vxdos, TheDrivesFileMayStartAPathAtTheHomeFolder) {
+  if (access(VX_BINARY_DIR "/vxdos", X_OK) != 0) GTEST_SKIP() << "vxdos is not built";
+  dostest::TempTree tree;
+  tree.file("home/games/x.txt", "x");
+  tree.file("config/vorlix/drives", "C=~\nD=~/games,cd\n");
+  tree.dir("elsewhere");
+  const std::string cmd = "cd '" + tree.path("elsewhere") + "' && env -u VX_DRIVES HOME='" +
+                          tree.path("home") + "' XDG_CONFIG_HOME='" + tree.path("config") +
+                          "' '" VX_BINARY_DIR "/vxdos' drives 2>&1";
+  std::string out;
+  FILE* p = popen(cmd.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  char buf[512];
+  while (std::size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+  EXPECT_EQ(WEXITSTATUS(pclose(p)), 0) << out;
+  EXPECT_NE(out.find("C: hd     " + tree.path("home") + "\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("D: cd     " + tree.path("home") + "/games\n"), std::string::npos) << out;
+}
+
+}  // namespace
+
+namespace {
+
+// `vxdos run` with the real DOSBox: the definition's settings file given
+// with --settings, and a command that DOSBox never reached.
+TEST(VxdosRunDosBox, SaysWhatItLeftOutAndFailsWhenTheCommandNeverStarted) {
+  if (access(VX_BINARY_DIR "/vxdos", X_OK) != 0) GTEST_SKIP() << "vxdos is not built";
+  if (std::system("command -v dosbox >/dev/null 2>&1") != 0) GTEST_SKIP() << "needs dosbox";
+  dostest::TempTree tree;
+  tree.file("c/DEF/G.DBX", "[cpu]\ncycles=max\n[sdl]\nfullscreen=true\n");
+  tree.file("c/GO.BAT", "@echo off\r\necho ran>C:\\RAN.TXT\r\n");
+  // A home of its own keeps the user's DOSBox configuration out; headless,
+  // DOSBox gets no window.
+  const std::string map = "C=" + tree.path("c");
+  const std::string env = "HOME='" + tree.root() + "' VX_VIDEO=headless";
+  const ToolRun ran = Vxdos(tree.path("c"), map, "run --settings 'DEF\\G.DBX' GO.BAT", env);
+  EXPECT_EQ(ran.status, 0) << ran.out;
+  EXPECT_EQ(tree.read("c/RAN.TXT"), "ran\r\n");
+  EXPECT_NE(ran.out.find("vxdos: DOSBox setting left out: DEF\\G.DBX line 3: the section [sdl]"),
+            std::string::npos)
+      << ran.out;
+  const ToolRun missing = Vxdos(tree.path("c"), map, "run NOSUCH.BAT", env);
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.out.find("vxdos: DOSBox ended before NOSUCH.BAT started"), std::string::npos)
+      << missing.out;
 }
 
 }  // namespace

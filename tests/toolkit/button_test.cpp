@@ -211,6 +211,36 @@ TEST_F(ButtonTest, AutoRepeatFiresThroughHandleOnlyWhileTheMouseIsDownOnIt) {
   EXPECT_TRUE(b->State);
 }
 
+TEST_F(ButtonTest, AutoRepeatTakesAClickThatWasOverBeforeItsPressWasHandled) {
+  // Press and release arrived together: the mouse reads up by the time the
+  // press is handled. The press steps once; the same press handed in again
+  // (idle loops pass LastEvent) does not; the next click steps again.
+  auto b = Make100();
+  b->NoPause();
+  kit::mwEvent press = Make({P, 0, 0, 150, 120});
+  press.eventTime = 1000;
+  kit::mwEvent release = Make({R, 0, 0, 150, 120});
+  kit::mwEvent outside = Make({P, 0, 0, 10, 10});
+  EXPECT_TRUE(b->Handle(press));
+  EXPECT_FALSE(b->Handle(press));
+  EXPECT_FALSE(b->Handle(release));
+  EXPECT_FALSE(b->State);
+  press.eventTime = 1001;
+  EXPECT_TRUE(b->Handle(press));
+  EXPECT_FALSE(b->Handle(outside));
+
+  // A held mouse read before its press is handled steps for that click
+  // already: its press event adds no step.
+  Script("click 150 120\n");
+  WaitForButtonDown();
+  kit::mwEvent none;
+  EXPECT_TRUE(b->Handle(none));
+  kit::mwEvent e;
+  int steps = 0;
+  while (vxbutton::GetEvent(false, e)) steps += b->Handle(e) ? 1 : 0;
+  EXPECT_EQ(steps, 0);
+}
+
 TEST_F(ButtonTest, IconButtonShowsThePicture) {
   // A 20x10 picture of colour 50 with one pixel of colour 60.
   Fill(50);

@@ -196,6 +196,12 @@ class ScreenFiles : public ScreensTest {
   }
 };
 
+// The half-bright entry of colour c.
+kit::palData Half(const kit::palData& c) {
+  return kit::palData{static_cast<Word>(c.palRed >> 1), static_cast<Word>(c.palGreen >> 1),
+                      static_cast<Word>(c.palBlue >> 1)};
+}
+
 TEST_F(ScreenFiles, SaveThenLoadRestoresEveryPixelAndPictureColours) {
   const std::vector<Byte> before = pictest::PortPixels(ScreenP);
   kit::PalType saved;
@@ -209,15 +215,18 @@ TEST_F(ScreenFiles, SaveThenLoadRestoresEveryPixelAndPictureColours) {
   kit::PalType now;
   ReadPal(now);
   for (int e = 0; e < 256; ++e) {
-    // 32..127 come back; the rest keep what they are now.
-    const bool restored = e >= 32 && e <= 127;
-    EXPECT_TRUE(SameEntry(now[e], restored ? saved[e] : kit::palData{0x1100, 0x2200, 0x3300})) << e;
+    // 32..127 come back, 0..31 keep what they are now and 128..255 are the
+    // halves of 0..127, as every shadow expects.
+    const kit::palData want = e >= 128  ? Half(now[e - 128])
+                              : e >= 32 ? saved[e]
+                                        : kit::palData{0x1100, 0x2200, 0x3300};
+    EXPECT_TRUE(SameEntry(now[e], want)) << e;
     EXPECT_TRUE(SameEntry(PalHold[e], saved[e])) << e;
   }
   DisplayScreenSFP();
   ReadPal(now);
   EXPECT_TRUE(SameEntry(now[5], saved[5]));
-  EXPECT_TRUE(SameEntry(now[130], kit::palData{0x1100, 0x2200, 0x3300}));
+  EXPECT_TRUE(SameEntry(now[130], Half(saved[2])));
 }
 
 TEST_F(ScreenFiles, UnreadableScreenFileLeavesTheScreen) {
@@ -241,7 +250,7 @@ TEST_F(ScreenFiles, LoadVariantsWriteTheirPaletteRanges) {
   ReadPal(now);
   EXPECT_TRUE(SameEntry(now[0], saved[0]));
   EXPECT_TRUE(SameEntry(now[127], saved[127]));
-  EXPECT_TRUE(SameEntry(now[128], scribbled));
+  EXPECT_TRUE(SameEntry(now[128], Half(now[0])));
   EXPECT_EQ(pictest::Pixel(ScreenP, 100, 100), (100 / 5 + 300 + 10000 % 7) & 255);
 
   Scribble();
@@ -257,7 +266,7 @@ TEST_F(ScreenFiles, LoadVariantsWriteTheirPaletteRanges) {
   ReadPal(now);
   EXPECT_EQ(now[40].palRed, ((3 * 40 + 60) & 255) << 8);
   EXPECT_TRUE(SameEntry(now[31], scribbled));
-  EXPECT_TRUE(SameEntry(now[128], scribbled));
+  EXPECT_TRUE(SameEntry(now[128], Half(now[0])));
   EXPECT_EQ(pictest::Pixel(ScreenP, 620, 475), 60);
   EXPECT_EQ(pictest::Pixel(ScreenP, 639, 479), 60 + (4 * 30 + 19) % 29);
   EXPECT_EQ(pictest::Pixel(ScreenP, 619, 475), 1);

@@ -147,6 +147,12 @@ TEST(VxdefCompile, CommandsInEveryContext) {
       {"COPYSTRINGS(S, T[2], LENGTH(\"abc\"))", "COPYSTRINGS($(3), $(4 + 2), LENGTH(\"abc\"))"},
       {"N = SUM(#(1), #(LENGTH(\"abcd\")))", "#(1) = SUM(#(1), #(LENGTH(\"abcd\")))"},
       {"N = LOADTEXT(\"A.TXT\", `(0), 16)", "#(1) = LOADTEXT(\"A.TXT\", `(0), 16)"},
+      // Parentheses after a statement's keyword that group only its first
+      // argument are not its argument list.
+      {"BAR (L % 32) * 20, (L / 32) * 20, 9, 9", "BAR(@(5) MOD 32 * 20, @(5) / 32 * 20, 9, 9)"},
+      {"BAR (1), 2, 3, 4", "BAR(1, 2, 3, 4)"},
+      {"WRITELN (\"a\") + \"b\"", "WRITELN(\"a\" + \"b\")"},
+      {"BAR(1, 2, 3, 4)", "BAR(1, 2, 3, 4)"},
   };
   for (const auto& c : kCases) {
     if (!*c.listed) continue;

@@ -7,6 +7,7 @@
 
 #include "tools/vxdef/compiler.h"
 #include "tools/vxdef/disasm.h"
+#include "tools/vxdef/info.h"
 #include "vxdef_helpers.h"
 
 namespace {
@@ -162,6 +163,8 @@ TEST(VxdefDump, RandomStreamsNeverFail) {
     for (int pos : l.positions) ASSERT_LT(pos, static_cast<int>(prog.size()) + 1) << round;
     // Without an end byte the stream is damaged, and the listing says so.
     EXPECT_FALSE(l.damage.empty()) << "round " << round << "\n" << l.text;
+    // info reads the same streams; it reports the damage too.
+    ASSERT_NE(vxdef::DefinitionInfo(RawDef(prog)).find("Damage:"), std::string::npos) << round;
   }
 }
 

@@ -142,7 +142,9 @@ TEST(VxdefErrors, DeepNestingIsRefused) {
   for (int i = 0; i < 5000; ++i) ifs += "IF 1\n";
   EXPECT_NE(CompileText(ifs).diag.Format().find("blocks nested too deeply"), std::string::npos);
   std::string fields;
-  for (int i = 0; i < 5000; ++i) fields += "FIELD \"a\"\n";
+  // A FIELD ends the block of a FIELD before it, but one inside an IF opens
+  // a block of its own.
+  for (int i = 0; i < 5000; ++i) fields += "FIELD \"a\"\nIF 1\n";
   EXPECT_NE(CompileText(fields).diag.Format().find("blocks nested too deeply"), std::string::npos);
 }
 

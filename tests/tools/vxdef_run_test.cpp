@@ -11,6 +11,7 @@
 #include "common/errorlog.h"
 #include "engine/vxrun.h"
 #include "platform/dos.h"
+#include "tools/vxdef/where.h"
 #include "vxdef_helpers.h"
 
 namespace {
@@ -43,6 +44,11 @@ class VxdefRun : public ::testing::Test {
   // Compiles the source, puts its program into the store as loading does
   // and runs the straight-line phase. Fails the test on compile or run errors.
   void Run(const std::string& src) {
+    Execute(src);
+    EXPECT_EQ(ErrorString.str(), "") << "at " << ErrorPC << "\n" << Listing();
+  }
+  // The same, for a run that may stop with an error.
+  void Execute(const std::string& src) {
     compiled = vxdef_test::CompileText(src);
     ASSERT_FALSE(compiled.diag.HasErrors()) << compiled.diag.Format();
     // The listing of every program run here shows its statements where the
@@ -60,7 +66,6 @@ class VxdefRun : public ::testing::Test {
     PC = 1;
     int steps = 0;
     while (!QuitDef && ++steps < 1000000) DoIt(GetByte());
-    EXPECT_EQ(ErrorString.str(), "") << "at " << ErrorPC << "\n" << Listing();
   }
   std::string Listing() const { return vxdef::Disassemble(vxdef::DefFileBytes(compiled)).text; }
   static std::vector<std::vector<std::string>>& Boxes() {
@@ -426,6 +431,30 @@ TEST_F(VxdefRun, QuitStopsTheRun) {
   SetUp();
   Run("IF 0 THEN QUIT\n#(1) = 3\n");
   EXPECT_EQ(GetNum(1), 3);
+}
+
+// The program counter of an error report leads back to the source line of
+// the statement that stopped, wherever it stands.
+TEST_F(VxdefRun, ErrorPositionsLeadBackToTheirLine) {
+  const struct {
+    const char* source;
+    int line;
+  } kCases[] = {
+      {"#(1) = 1\n#(2) = BITGET(5, 40)\n#(3) = 3\n", 2},
+      {"#(1) = 0\nWHILE #(1) < 3\n  #(1) = #(1) + 1\n  IF #(1) = 2\n    #(2) = BITSET(1, -1)\n"
+       "  ENDIF\nENDWHILE\n",
+       5},
+      {"PROC P(NUMBER n)\n  WRITELN(n)\n  #(4) = BITCLR(n, 99)\nENDPROC\nWRITELN(1)\nP(2)\n", 3},
+      {"IF 1 THEN #(1) = BITFLIP(1, 32)\n", 1},
+  };
+  for (const auto& c : kCases) {
+    SetUp();
+    Execute(c.source);
+    ASSERT_NE(ErrorString.str(), "") << c.source;
+    const vxdef::StmtRecord* s = vxdef::StatementAt(compiled, ErrorPC);
+    ASSERT_NE(s, nullptr) << c.source << " at " << ErrorPC;
+    EXPECT_EQ(s->src.line, c.line) << c.source << " at " << ErrorPC << "\n" << Listing();
+  }
 }
 
 // A whole definition file written by vxdef, loaded by the engine from a

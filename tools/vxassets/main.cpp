@@ -7,8 +7,36 @@
 #include <string>
 
 #include "tools/vxassets/assets.h"
+#include "tools/vxassets/icon.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: vxassets DIR [--font MAINFONT.DAT]\n"
+    "       vxassets --icons DIR   (the desktop icon: DIR/NxN/apps/vorlix.png)\n"
+    "       vxassets --help | --version\n"
+    "Writes the program's pictures (PIC\\, BGP\\) and its font into the Vorlix\n"
+    "directory DIR.\n";
+
+}  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::string(argv[1]) == "--help") {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (argc == 3 && std::string(argv[1]) == "--icons") {
+    std::string error;
+    if (!vxassets::WriteIcons(argv[2], error)) {
+      std::fprintf(stderr, "vxassets: %s\n", error.c_str());
+      return 1;
+    }
+    return 0;
+  }
+  if (argc == 2 && std::string(argv[1]) == "--version") {
+    std::printf("vxassets %s\n", VX_VERSION);
+    return 0;
+  }
   std::string dir, font;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -22,7 +50,7 @@ int main(int argc, char** argv) {
     }
   }
   if (dir.empty()) {
-    std::fprintf(stderr, "usage: vxassets DIR [--font MAINFONT.DAT]\n");
+    std::fputs(kUsage, stderr);
     return 2;
   }
 #ifdef VX_ASSETS_DIR

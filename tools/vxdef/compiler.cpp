@@ -8,6 +8,7 @@
 #include "engine/commands.h"
 #include "engine/program.h"
 #include "engine/tokens.h"
+#include "tools/vxdef/checks.h"
 #include "tools/vxdef/cmdargs.h"
 
 namespace vxdef {
@@ -222,6 +223,7 @@ class Compiler {
                            std::to_string(first->line) + ")");
       return false;
     }
+    spelled_[name] = raw;
     return true;
   }
 
@@ -264,6 +266,7 @@ class Compiler {
         return;
       }
       sc.vars[s.name] = VarSym{text ? '`' : '@', slot, s.pos};
+      spelled_.emplace(s.name, s.raw);
       return;
     }
     if (!CheckNewName(s.name, s.raw, s.pos)) return;
@@ -290,11 +293,31 @@ class Compiler {
     field = v;
   }
 
+  // The game's files that the header names must have names DOS can find.
+  void HeaderNames(const Stmt& s) {
+    static const std::set<std::string> kNamed = {"PROGRAM", "RUNPROGRAM", "BGP",
+                                                 "UNIQUE",  "DEFAULTDIR", "LASTDIR"};
+    if (!kNamed.count(s.name)) return;
+    const std::string& v = s.value.text;
+    std::size_t at = 0;
+    while (at <= v.size()) {
+      std::size_t end = s.name == "UNIQUE" ? v.find(';', at) : std::string::npos;
+      if (end == std::string::npos) end = v.size();
+      const std::string part = v.substr(at, end - at);
+      if (!IsDosPath(part, false))
+        diag_.Warning(s.value.pos, "'" + part +
+                                       "' is not a DOS file name (up to 8 characters, a dot and "
+                                       "up to 3 for each part)");
+      at = end + 1;
+    }
+  }
+
   void Header(const Stmt& s) {
     if (!headerSeen_.insert(s.name).second) {
       diag_.Error(s.pos, s.name + " is given twice");
       return;
     }
+    HeaderNames(s);
     auto& h = out_.header;
     if (s.name == "TITLE") {
       haveTitle_ = true;
@@ -341,7 +364,8 @@ class Compiler {
         } else if (auto it = kFlagNames.find(w); it != kFlagNames.end()) {
           f |= it->second;
         } else {
-          diag_.Error(pos, "unknown flag '" + w + "' (UTILITY, DISK, CD, WINDOWS or a number)");
+          diag_.Error(pos, "unknown flag '" + w + "' (UTILITY, DISK, CD, WINDOWS or a number)" +
+                               DidYouMean(w, {"UTILITY", "NOGAME", "DISK", "CD", "WINDOWS"}));
         }
       }
       h.Flags = f;
@@ -418,6 +442,92 @@ class Compiler {
   const ProcSym* FindProc(const std::string& name) const {
     auto it = procs_.find(name);
     return it == procs_.end() ? nullptr : &it->second;
+  }
+
+  // ---- Names for "did you mean" ------------------------------------------
+
+  std::string Spelled(const std::string& name) const {
+    auto it = spelled_.find(name);
+    return it == spelled_.end() ? name : it->second;
+  }
+  std::vector<std::string> VarNames() const {
+    std::vector<std::string> out;
+    if (scope_)
+      for (const auto& [n, v] : scope_->vars) out.push_back(Spelled(n));
+    for (const auto& [n, v] : globalScope_.vars) out.push_back(Spelled(n));
+    return out;
+  }
+  std::vector<std::string> ProcNames() const {
+    std::vector<std::string> out;
+    for (const auto& [n, p] : procs_) out.push_back(Spelled(n));
+    return out;
+  }
+  std::vector<std::string> LabelNames() const {
+    std::vector<std::string> out;
+    for (const auto& [n, l] : labels_)
+      if (n[0] != '\x01') out.push_back(Spelled(n));
+    return out;
+  }
+  static std::vector<std::string> CommandNames() {
+    std::vector<std::string> out;
+    for (const auto& e : vxrun::CommandTable())
+      if (e.number != vxrun::cmd::UNASSIGNED) out.emplace_back(e.keyword);
+    return out;
+  }
+  // What may stand where a value is read.
+  std::vector<std::string> ValueNames() const {
+    std::vector<std::string> out = VarNames();
+    for (const auto& [n, c] : consts_) out.push_back(Spelled(n));
+    for (const auto& [n, c] : kBuiltinConsts) out.push_back(n);
+    for (auto& n : ProcNames()) out.push_back(n);
+    for (auto& n : CommandNames()) out.push_back(n);
+    return out;
+  }
+  // What may start a statement.
+  std::vector<std::string> StatementNames() const {
+    std::vector<std::string> out = {
+        "IF",       "WHILE",   "REPEAT",  "GOTO",  "LABEL",  "PROC",     "FUNC",    "RETURN",
+        "PAGE",     "ENDPAGE", "ENDIF",   "ELSE",  "UNTIL",  "ENDWHILE", "ENDPROC", "ENDFUNC",
+        "ENDFIELD", "ENDLIST", "INCLUDE", "LOCAL", "NUMBER", "STRING",   "CONST"};
+    for (auto& n : CommandNames()) out.push_back(n);
+    for (auto& n : ProcNames()) out.push_back(n);
+    return out;
+  }
+
+  // The value of a numeric expression when it is known at compile time.
+  bool ConstValue(const Expr& e, std::int64_t& v) const {
+    switch (e.kind) {
+      case Expr::Number:
+        v = e.num;
+        return !e.overflow;
+      case Expr::Name:
+        return !e.indexed && !FindVar(e.text) && FindConst(e.text, v);
+      case Expr::Unary: {
+        if (e.op == "NOT" || !ConstValue(e.args[0], v)) return false;
+        if (e.op == "-") v = -v;
+        return true;
+      }
+      case Expr::Binary: {
+        std::int64_t a, b;
+        if (!ConstValue(e.args[0], a) || !ConstValue(e.args[1], b)) return false;
+        if (e.op == "+")
+          v = a + b;
+        else if (e.op == "-")
+          v = a - b;
+        else if (e.op == "*")
+          v = a * b;
+        else if (e.op == "/" && b != 0)
+          v = a / b;
+        else
+          return false;
+        return v >= -2147483648LL && v <= 2147483647LL;
+      }
+      default:
+        return false;
+    }
+  }
+  ConstEval Eval() const {
+    return [this](const Expr& e, std::int64_t& v) { return ConstValue(e, v); };
   }
 
   // The type of an expression; reports unknown names once.
@@ -644,7 +754,7 @@ class Compiler {
     }
     const ProcSym* p = FindProc(e.text);
     if (!p) {
-      diag_.Error(e.pos, "unknown name '" + e.raw + "'");
+      diag_.Error(e.pos, "unknown name '" + e.raw + "'" + DidYouMean(e.raw, ValueNames()));
       return;
     }
     if (!p->isFunc) diag_.Error(e.pos, "text where a number is needed ('" + e.raw + "' is a PROC)");
@@ -697,7 +807,7 @@ class Compiler {
     Ty t = TypeOf(a);
     if (t == Ty::Bad) {
       if (a.kind == Expr::Name || a.kind == Expr::Call)
-        diag_.Error(a.pos, "unknown name '" + a.raw + "'");
+        diag_.Error(a.pos, "unknown name '" + a.raw + "'" + DidYouMean(a.raw, ValueNames()));
       return;
     }
     if (t == Ty::None) {
@@ -736,7 +846,10 @@ class Compiler {
         return;
       }
     }
-    diag_.Error(a.pos, "a variable is needed" + where);
+    diag_.Error(a.pos, "a variable is needed" + where +
+                           (a.kind == Expr::Name && !FindConst(a.text, unusedConst_)
+                                ? DidYouMean(a.raw, VarNames())
+                                : ""));
   }
 
   // A command call and its whole argument list. textTerm: the call is a
@@ -753,6 +866,7 @@ class Compiler {
     if (sig->blockOnly && !(ctx && ctx->inBlock))
       diag_.Warning(pos, raw + " outside a FIELD or LIST block does nothing");
 
+    CheckCommand(n, args, pos, Eval(), diag_);
     Byte1(tok::Command);
     Digits(n);
     std::vector<Expr> list = args;
@@ -832,7 +946,7 @@ class Compiler {
   std::int64_t ProcLabel(const Expr& e, const std::string& raw) {
     if (e.kind == Expr::Name && !e.indexed) {
       if (const ProcSym* p = FindProc(e.text)) return p->label;
-      diag_.Error(e.pos, "undefined procedure '" + e.raw + "'");
+      diag_.Error(e.pos, "undefined procedure '" + e.raw + "'" + DidYouMean(e.raw, ProcNames()));
       return 0;
     }
     diag_.Error(e.pos, raw + " needs a procedure name here");
@@ -946,7 +1060,7 @@ class Compiler {
         }
         const ProcSym* p = FindProc(e.text);
         if (!p) {
-          diag_.Error(e.pos, "unknown name '" + e.raw + "'");
+          diag_.Error(e.pos, "unknown name '" + e.raw + "'" + DidYouMean(e.raw, ValueNames()));
           return;
         }
         if (p->isFunc)
@@ -1057,7 +1171,8 @@ class Compiler {
         KeywordStmt(kw::GOTO, s.pos, "GOTO");
         auto it = labels_.find(s.name);
         if (it == labels_.end()) {
-          diag_.Error(s.numberPos, "undefined label '" + s.raw + "'");
+          diag_.Error(s.numberPos,
+                      "undefined label '" + s.raw + "'" + DidYouMean(s.raw, LabelNames()));
           Digits(0);
         } else {
           Digits(it->second.label);
@@ -1082,6 +1197,7 @@ class Compiler {
         KeywordStmt(kw::PAGE, s.pos, "PAGE");
         Digits(std::clamp<std::int64_t>(s.number, 0, 999999));
         Byte1(tok::PageHeaderEnd);
+        CheckPageLayout(s, Eval(), diag_);
         Ctx in = ctx;
         in.inPage = true;
         Body(s.body, in);
@@ -1113,7 +1229,7 @@ class Compiler {
         if (FindConst(t.text, c))
           diag_.Error(t.pos, "'" + t.raw + "' is a constant and cannot be assigned");
         else
-          diag_.Error(t.pos, "unknown variable '" + t.raw + "'");
+          diag_.Error(t.pos, "unknown variable '" + t.raw + "'" + DidYouMean(t.raw, VarNames()));
         return;
       }
       kind = v->kind;
@@ -1153,6 +1269,7 @@ class Compiler {
       CommandCall(n, s.args, s.pos, s.raw, false, true, &in);
       if (code_.back() != tok::Terminator) Byte1(tok::Terminator);
       if (s.hasBlock) {
+        CheckFieldBlock(s, Eval(), diag_);
         Ctx blk = ctx;
         blk.inBlock = true;
         Body(s.body, blk);
@@ -1162,7 +1279,8 @@ class Compiler {
     }
     const ProcSym* p = FindProc(s.name);
     if (!p) {
-      diag_.Error(s.pos, "unknown command or procedure '" + s.raw + "'");
+      diag_.Error(s.pos, "unknown command or procedure '" + s.raw + "'" +
+                             DidYouMean(s.raw, StatementNames()));
       return;
     }
     Record(Here(), s.pos, s.name);
@@ -1191,6 +1309,7 @@ class Compiler {
         diag_.Error(prm.pos, std::string("too many ") + (prm.text ? "STRING" : "NUMBER") +
                                  " parameters (" + (prm.text ? "16" : "100") + " at most)");
       sc.vars[prm.name] = VarSym{prm.text ? '`' : '@', slot, prm.pos};
+      spelled_.emplace(prm.name, prm.name);
     }
     CollectLocalDecls(s.body, sc);
     if (!s.isFunc && s.name2 == "ENDFUNC") diag_.Error(s.endPos, "a PROC ends with ENDPROC");
@@ -1244,6 +1363,8 @@ class Compiler {
   std::map<std::int64_t, SrcPos> usedLabels_;
   std::map<std::int64_t, SrcPos> pages_;
   std::set<std::string> headerSeen_;
+  std::map<std::string, std::string> spelled_;  // upper-case name -> as declared
+  std::int64_t unusedConst_ = 0;
   bool haveTitle_ = false;
 };
 
@@ -1259,6 +1380,7 @@ Compiled Compile(const std::string& file, const std::string& text, const SourceR
     if (ch == '\n') ++lines;
   c.lastLine_ = lines;
   c.Run(prog);
+  out.diag.SortByPosition();
   return out;
 }
 

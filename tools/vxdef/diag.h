@@ -25,7 +25,14 @@ class Diagnostics {
   void Error(const SrcPos& p, std::string text) { list_.push_back({p, true, std::move(text)}); }
   void Warning(const SrcPos& p, std::string text) { list_.push_back({p, false, std::move(text)}); }
   bool HasErrors() const;
+  // Forgets the messages after the first n (a parse that is tried again).
+  void Truncate(std::size_t n) {
+    if (n < list_.size()) list_.resize(n);
+  }
   const std::vector<Diagnostic>& List() const { return list_; }
+  // Puts the messages in source order: by line and column within a file,
+  // files in the order their first message came.
+  void SortByPosition();
   // One line per message: FILE:LINE:COL: error: text (or warning: text).
   std::string Format() const;
 

@@ -115,8 +115,9 @@ char KindAt(const char* sig, int i) {
 
 class Reader {
  public:
-  Reader(const std::vector<Byte>& prog, std::vector<std::string>& damage)
-      : p_(prog), damage_(damage) {}
+  Reader(const std::vector<Byte>& prog, std::vector<std::string>& damage,
+         std::vector<CommandUse>& uses)
+      : p_(prog), damage_(damage), uses_(uses) {}
 
   // ---- The label and page tables, as the engine's scan fills them ---------
   void Scan() {
@@ -190,6 +191,7 @@ class Reader {
       const bool afterThen = thenPending_;
       thenPending_ = false;
       int lineDepth = depth + (afterThen ? 1 : 0);
+      stmtStart_ = static_cast<int>(start);
       std::string text = Statement(depth, inBlock, lineDepth);
       if (b == tok::EndOfProgram || endKeyword_) {
         lines_.push_back({static_cast<int>(start), 0, text, true});
@@ -347,6 +349,7 @@ class Reader {
       case kw::ENDWHILE:
       case kw::ENDPROC:
       case kw::ENDPAGE:
+        if (k == kw::ENDPAGE) page_ = 0;
         depth = std::max(0, depth - 1);
         lineDepth = depth;
         return s;
@@ -368,11 +371,14 @@ class Reader {
           Damage(pc_, "GOTO to undefined label " + std::to_string(n));
         return s;
       }
-      case kw::PAGE:
-        s += " " + std::to_string(GetLabel());
+      case kw::PAGE: {
+        const std::int64_t n = GetLabel();
+        page_ = static_cast<int>(std::clamp<std::int64_t>(n, 0, 1 << 30));
+        s += " " + std::to_string(n);
         Get();  // the byte after the page number
         ++depth;
         return s;
+      }
       case kw::RETURN: {
         Get();  // the opening parenthesis
         std::string v;
@@ -411,6 +417,8 @@ class Reader {
     }
     const CmdArgs* sig = &ArgsOf(static_cast<int>(n));
     if (inBlock && n == vxrun::cmd::ASSIGN) sig = &kBlockAssign;
+    const std::size_t use = uses_.size();
+    uses_.push_back({stmtStart_, page_, static_cast<int>(n), {}});
     switch (sig->form) {
       case CmdForm::NoList:
         return name;
@@ -436,6 +444,7 @@ class Reader {
       if (GetP(a) == 0) break;
       args.push_back(a);
     }
+    uses_[use].args = args;
     std::string s = name;
     if (!args.empty() || ctx != Ctx::Statement) {
       s += "(";
@@ -744,6 +753,9 @@ class Reader {
   bool quit_ = false;
   bool ended_ = false;
   bool endKeyword_ = false;
+  std::vector<CommandUse>& uses_;
+  int stmtStart_ = 0;
+  int page_ = 0;
   bool thenPending_ = false;
   int depth_ = 0;
   std::map<int, std::pair<Byte, int>> labels_;  // number -> kind, position
@@ -832,7 +844,7 @@ Listing Disassemble(const std::vector<Byte>& file) {
   if (prog.size() < 2) {
     out.damage.push_back("the file holds no token program");
   } else {
-    Reader r(prog, out.damage);
+    Reader r(prog, out.damage, out.commands);
     r.Scan();
     for (const auto& line : r.Statements()) {
       char pos[16];

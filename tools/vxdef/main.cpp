@@ -1,7 +1,10 @@
 // vxdef: compiles definition sources into definition files and lists
 // definition files.
 //   vxdef build SRC [-o NAME.DEF]
-//   vxdef dump NAME.DEF
+//   vxdef dump [--source SRC] NAME.DEF
+//   vxdef where SRC PC               the source line of a program position
+//   vxdef info NAME.DEF              what a definition touches
+//   vxdef scan FILE1 V1 FILE2 V2 ... where save files keep a value
 //   vxdef run NAME.DEF
 //   vxdef text SRC.TXT -o NAME.ABT   encode an about or help text
 //   vxdef untext NAME.ABT            show a dialog file as plain text
@@ -9,23 +12,34 @@
 #include <string>
 #include <vector>
 
+#include "tools/vxdef/authoring.h"
 #include "tools/vxdef/compiler.h"
 #include "tools/vxdef/dialogtext.h"
 #include "tools/vxdef/disasm.h"
 #include "tools/vxdef/hostfiles.h"
 #include "tools/vxdef/run.h"
+#include "tools/vxdef/safeprint.h"
 
 namespace {
 
+constexpr const char* kUsage =
+    "usage: vxdef build SRC [-o NAME.DEF]   compile a definition source\n"
+    "       vxdef dump [--source SRC] NAME.DEF  list a definition file\n"
+    "       vxdef where SRC PC              the source line of a program position\n"
+    "       vxdef info NAME.DEF             what a definition reads, changes and runs\n"
+    "       vxdef scan [--snippet] FILE1 V1 FILE2 V2 ...  find a value in save files\n"
+    "       vxdef run NAME.DEF              run a definition as ENHANCE does\n"
+    "       vxdef text SRC -o NAME.EXT       encode a text as a dialog file (about, help)\n"
+    "       vxdef untext NAME.EXT            show a dialog file as plain text\n"
+    "       vxdef --help | --version\n";
+
 int Usage() {
-  std::fputs(
-      "usage: vxdef build SRC [-o NAME.DEF]   compile a definition source\n"
-      "       vxdef dump NAME.DEF             list a definition file\n"
-      "       vxdef run NAME.DEF              run a definition as ENHANCE does\n"
-      "       vxdef text SRC -o NAME.EXT       encode a text as a dialog file (about, help)\n"
-      "       vxdef untext NAME.EXT            show a dialog file as plain text\n",
-      stderr);
+  std::fputs(kUsage, stderr);
   return 2;
+}
+
+int Sub(int rc) {
+  return rc == vxdef::kUsage ? Usage() : rc;
 }
 
 std::string DefaultOutput(const std::string& src) {
@@ -50,11 +64,8 @@ int Build(const std::vector<std::string>& args) {
   if (src.empty()) return Usage();
   if (out.empty()) out = DefaultOutput(src);
   std::string text;
-  if (!vxdef::ReadHostFile(src, text)) {
-    std::fprintf(stderr, "vxdef: cannot read %s\n", src.c_str());
-    return 1;
-  }
-  const vxdef::Compiled c = vxdef::Compile(src, text, vxdef::ReadHostFile);
+  if (!vxdef::ReadInputFile(src, text)) return 1;
+  const vxdef::Compiled c = vxdef::Compile(src, text, vxdef::ReadHostSource);
   std::fputs(c.diag.Format().c_str(), stderr);
   if (c.diag.HasErrors()) return 1;
   if (!vxdef::WriteHostFile(out, vxdef::DefFileBytes(c))) {
@@ -64,28 +75,15 @@ int Build(const std::vector<std::string>& args) {
   return 0;
 }
 
-int Dump(const std::vector<std::string>& args) {
-  if (args.size() != 1) return Usage();
-  std::string bytes;
-  if (!vxdef::ReadHostFile(args[0], bytes)) {
-    std::fprintf(stderr, "vxdef: cannot read %s\n", args[0].c_str());
-    return 1;
-  }
-  const vxdef::Listing l = vxdef::Disassemble(std::vector<Byte>(bytes.begin(), bytes.end()));
-  std::fputs(l.text.c_str(), stdout);
-  return 0;
-}
-
 int Text(const std::vector<std::string>& args) {
   if (args.size() != 3 || args[1] != "-o") return Usage();
   std::string text;
-  if (!vxdef::ReadHostFile(args[0], text)) {
-    std::fprintf(stderr, "vxdef: cannot read %s\n", args[0].c_str());
-    return 1;
-  }
+  if (!vxdef::ReadInputFile(args[0], text)) return 1;
   const vxdef::DialogText d = vxdef::EncodeDialogText(text);
   for (const std::string& w : d.warnings)
     std::fprintf(stderr, "%s:%s\n", args[0].c_str(), w.c_str());
+  for (const std::string& e : d.errors) std::fprintf(stderr, "%s:%s\n", args[0].c_str(), e.c_str());
+  if (!d.errors.empty()) return 1;
   if (!vxdef::WriteHostFile(args[2], std::vector<Byte>(d.bytes.begin(), d.bytes.end()))) {
     std::fprintf(stderr, "vxdef: cannot write %s\n", args[2].c_str());
     return 1;
@@ -96,11 +94,8 @@ int Text(const std::vector<std::string>& args) {
 int Untext(const std::vector<std::string>& args) {
   if (args.size() != 1) return Usage();
   std::string bytes;
-  if (!vxdef::ReadHostFile(args[0], bytes)) {
-    std::fprintf(stderr, "vxdef: cannot read %s\n", args[0].c_str());
-    return 1;
-  }
-  std::fputs(vxdef::DecodeDialogText(bytes).c_str(), stdout);
+  if (!vxdef::ReadInputFile(args[0], bytes)) return 1;
+  std::fputs(vxdef::EscapeControls(vxdef::DecodeDialogText(bytes)).c_str(), stdout);
   return 0;
 }
 
@@ -110,8 +105,19 @@ int main(int argc, char** argv) {
   if (argc < 2) return Usage();
   const std::string cmd = argv[1];
   const std::vector<std::string> args(argv + 2, argv + argc);
+  if (cmd == "--help" && args.empty()) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (cmd == "--version" && args.empty()) {
+    std::printf("vxdef %s\n", VX_VERSION);
+    return 0;
+  }
   if (cmd == "build") return Build(args);
-  if (cmd == "dump") return Dump(args);
+  if (cmd == "dump") return Sub(vxdef::DumpCommand(args));
+  if (cmd == "where") return Sub(vxdef::WhereCommand(args));
+  if (cmd == "info") return Sub(vxdef::InfoCommand(args));
+  if (cmd == "scan") return Sub(vxdef::ScanCommand(args));
   if (cmd == "text") return Text(args);
   if (cmd == "untext") return Untext(args);
   if (cmd == "run") {

@@ -2,6 +2,8 @@
 
 #include <set>
 
+#include "tools/vxdef/checks.h"
+#include "tools/vxdef/cmdargs.h"
 #include "tools/vxdef/lexer.h"
 
 namespace vxdef {
@@ -18,6 +20,7 @@ class Parser {
   Parser(std::vector<Token> toks, const SourceReader& reader, Diagnostics& diag, std::string file)
       : t_(std::move(toks)), reader_(reader), diag_(diag) {
     included_.insert(file);
+    NoteProcNames(t_);
   }
 
   std::vector<Stmt> Program() {
@@ -73,14 +76,55 @@ class Parser {
 
   // Reads statements up to one of the closing words; returns the word found
   // ("" at the end of the source). depth counts open blocks.
+  //
+  // A closing word of a block further out ends this one too (it returns ""
+  // without taking the word), so that a missing ENDFIELD is reported once, at
+  // its FIELD, and the page around it still closes at its ENDPAGE. A
+  // misspelt closing word alone on its line is taken for the one meant.
   std::string Block(std::vector<Stmt>& out, const std::set<std::string>& closers, int depth) {
+    open_.push_back(&closers);
+    std::string found;
     for (;;) {
       while (Cur().kind == Tok::Newline) Next();
-      if (Cur().kind == Tok::End) return "";
-      if (Cur().kind == Tok::Word && closers.count(Cur().text)) return Cur().text;
+      if (Cur().kind == Tok::End) break;
+      if (Cur().kind == Tok::Word && closers.count(Cur().text)) {
+        found = Cur().text;
+        break;
+      }
+      if (Cur().kind == Tok::Word && OuterCloser(Cur().text)) break;
+      // A field or list never stands inside another one's block: a new one
+      // means the block before it lacks its ENDFIELD.
+      if (Cur().kind == Tok::Word && closers.count("ENDFIELD") && kBlockCommands.count(Cur().text))
+        break;
+      if (Cur().kind == Tok::Word && Peek().kind == Tok::Newline && CommandNumber(Cur().text) < 0 &&
+          !procNames_.count(Cur().text)) {
+        const std::vector<std::string> own(closers.begin(), closers.end());
+        const std::string hint = DidYouMean(Cur().raw, own);
+        if (!hint.empty()) {
+          diag_.Error(Cur().pos, "unknown word '" + Cur().raw + "'" + hint);
+          found = hint.substr(hint.find('\'') + 1);
+          found.resize(found.find('\''));
+          break;
+        }
+      }
       Statement(out, depth);
       if (Cur().kind == Tok::Newline) Next();
     }
+    open_.pop_back();
+    return found;
+  }
+  // Procedure names, so that a call of one is never taken for a misspelt
+  // closing word.
+  void NoteProcNames(const std::vector<Token>& toks) {
+    for (std::size_t i = 0; i + 1 < toks.size(); ++i)
+      if (toks[i].kind == Tok::Word && (toks[i].text == "PROC" || toks[i].text == "FUNC") &&
+          toks[i + 1].kind == Tok::Word)
+        procNames_.insert(toks[i + 1].text);
+  }
+  bool OuterCloser(const std::string& w) const {
+    for (std::size_t i = 0; i + 1 < open_.size(); ++i)
+      if (open_[i]->count(w)) return true;
+    return false;
   }
 
   void ClosedBlock(Stmt& s, const std::set<std::string>& closers, const std::string& what,
@@ -399,6 +443,24 @@ class Parser {
       SkipLine();
       return;
     }
+    // A misspelt statement word (WHLIE x < 3) is read as the word meant, so
+    // that its block does not leave a stray closing word behind.
+    if (!(Peek().kind == Tok::Sym && (Peek().text == "=" || Peek().text == "[")) &&
+        CommandNumber(w) < 0 && !procNames_.count(w)) {
+      static const std::vector<std::string> kOpeners = {
+          "IF", "WHILE", "REPEAT", "PROC", "FUNC", "PAGE", "NUMBER", "STRING", "LOCAL", "CONST"};
+      const std::string hint = DidYouMean(tk.raw, kOpeners);
+      // All but REPEAT have more on their line.
+      const bool fits = hint.find("REPEAT") != std::string::npos || Peek().kind != Tok::Newline;
+      if (!hint.empty() && fits) {
+        diag_.Error(s.pos, "unknown word '" + tk.raw + "'" + hint);
+        std::string meant = hint.substr(hint.find('\'') + 1);
+        meant.resize(meant.find('\''));
+        t_[i_].text = meant;
+        Statement(out, depth);
+        return;
+      }
+    }
     // A named assignment or a call.
     if (Peek().kind == Tok::Sym && (Peek().text == "=" || Peek().text == "[")) {
       s.kind = Stmt::Assign;
@@ -410,10 +472,22 @@ class Parser {
     s.kind = Stmt::Call;
     s.name = w;
     Next();
+    bool listed = false;
     if (IsSym("(")) {
-      s.parens = true;
+      // KEYWORD(a, b) when the parentheses take the whole line; otherwise
+      // they only group the first argument, as in BAR (i % 32) * 20, 0, 9, 9.
+      const std::size_t at = i_;
+      const std::size_t said = diag_.List().size();
       s.args = ArgList();
-    } else {
+      if (AtLineEnd()) {
+        s.parens = listed = true;
+      } else {
+        i_ = at;
+        diag_.Truncate(said);
+        s.args.clear();
+      }
+    }
+    if (!listed) {
       while (!AtLineEnd()) {
         s.args.push_back(Expression());
         if (IsSym(",")) {
@@ -627,11 +701,13 @@ class Parser {
     included_.insert(path);
     std::string text;
     if (!reader_ || !reader_(path, text)) {
-      diag_.Error(at, "cannot read '" + name + "'");
+      // A reader may leave the reason in the text.
+      diag_.Error(at, "cannot read '" + name + "'" + (text.empty() ? "" : ": " + text));
       return;
     }
     std::vector<Token> more = Lex(path, text, diag_);
     more.pop_back();  // its End
+    NoteProcNames(more);
     // The included tokens follow the INCLUDE line, before the rest.
     t_.insert(t_.begin() + static_cast<std::ptrdiff_t>(i_), more.begin(), more.end());
   }
@@ -641,6 +717,8 @@ class Parser {
   const SourceReader& reader_;
   Diagnostics& diag_;
   std::set<std::string> included_;
+  std::vector<const std::set<std::string>*> open_;  // closing words of the open blocks
+  std::set<std::string> procNames_;
   int nesting_ = 0;
 };
 

@@ -13,7 +13,8 @@
 namespace vxdef {
 
 // Reads a source file by the name an INCLUDE line gives (already joined to
-// the including file's folder); false when it cannot be read.
+// the including file's folder); false when it cannot be read, and then the
+// text may hold the reason.
 using SourceReader = std::function<bool(const std::string& path, std::string& text)>;
 
 std::vector<Stmt> Parse(const std::string& file, const std::string& text,

@@ -64,12 +64,20 @@ int RunDefinition(const std::string& file) {
   }
   vxrun::DoEnhance(name, title);
   const bool ran = vxrun::ProgramAvail;
+  // The report goes to ERROR.LOG when the engine stops; the reason is kept
+  // for the exit code.
+  const std::string failure = vxrun::ErrorString.str();
   vxrun::StopRun();
   vxbutton::StopG();
   vxconst::StopTimer();
   vxconst::CloseErrorLog();
   if (!ran) {
     std::fprintf(stderr, "vxdef: %s did not run: its game was not found\n", file.c_str());
+    return 1;
+  }
+  if (!failure.empty()) {
+    std::fprintf(stderr, "vxdef: %s stopped with an error: %s (ERROR.LOG has the report)\n",
+                 file.c_str(), failure.c_str());
     return 1;
   }
   return platform::kit::QuitExitCode();

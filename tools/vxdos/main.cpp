@@ -2,11 +2,15 @@
 //   vxdos drives               the drive map and the current directory
 //   vxdos dir PATTERN [ATTR]   one name a line, as find-first/find-next give
 //                              them (ATTR in decimal, default 63)
-//   vxdos run COMMAND...       runs a DOS command line in DOSBox with every
-//                              drive mounted, from the current directory
+//   vxdos run [--settings FILE] COMMAND...
+//                              runs a DOS command line in DOSBox with every
+//                              drive mounted, from the current directory;
+//                              FILE (a DOS path) holds a definition's own
+//                              DOSBox settings
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/dos.h"
 #include "platform/dosbox.h"
@@ -15,11 +19,15 @@ namespace dos = platform::dos;
 
 namespace {
 
+constexpr const char* kUsage =
+    "usage: vxdos drives\n"
+    "       vxdos dir PATTERN [ATTR]   (ATTR: decimal attribute mask, default 63)\n"
+    "       vxdos run [--settings FILE] COMMAND...\n"
+    "                                  (a DOS command line, run in DOSBox)\n"
+    "       vxdos --help | --version\n";
+
 int Usage() {
-  std::fprintf(stderr,
-               "usage: vxdos drives\n"
-               "       vxdos dir PATTERN [ATTR]   (ATTR: decimal attribute mask, default 63)\n"
-               "       vxdos run COMMAND...       (a DOS command line, run in DOSBox)\n");
+  std::fputs(kUsage, stderr);
   return 2;
 }
 
@@ -43,6 +51,24 @@ int ShowDrives() {
     std::printf("\n");
   }
   std::printf("current directory: %s\n", dos::CurrentDir().c_str());
+  return 0;
+}
+
+// The map as written, for a current directory outside it (exactly when a
+// user checks a new map) or a drive whose directory is missing.
+int ShowMapOnly(const std::string& why) {
+  std::vector<dos::Drive> drives;
+  std::string mapFile, error;
+  if (!dos::ReadDriveMap(drives, mapFile, error)) {
+    std::fprintf(stderr, "vxdos: %s\n", error.c_str());
+    return 1;
+  }
+  for (const dos::Drive& d : drives) {
+    std::printf("%c: %-6s %s", d.letter, KindName(d.kind), d.hostRoot.c_str());
+    if (!d.label.empty()) std::printf("  [%s]", d.label.c_str());
+    std::printf("\n");
+  }
+  std::printf("current directory: none (%s)\n", why.c_str());
   return 0;
 }
 
@@ -88,6 +114,14 @@ int ListDir(const std::string& pattern, const char* attrText) {
 int main(int argc, char** argv) {
   if (argc < 2) return Usage();
   const std::string cmd = argv[1];
+  if (cmd == "--help" && argc == 2) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (cmd == "--version" && argc == 2) {
+    std::printf("vxdos %s\n", VX_VERSION);
+    return 0;
+  }
   if (cmd == "drives" && argc == 2) {
   } else if (cmd == "dir" && (argc == 3 || argc == 4)) {
   } else if (cmd == "run" && argc >= 3) {
@@ -96,21 +130,35 @@ int main(int argc, char** argv) {
   }
   std::string error;
   if (!dos::InitDrives(error)) {
+    if (cmd == "drives") return ShowMapOnly(error);
     std::fprintf(stderr, "vxdos: %s\n", error.c_str());
     return 1;
   }
   if (cmd == "drives") return ShowDrives();
   if (cmd == "run") {
-    std::string line = argv[2];
-    for (int i = 3; i < argc; ++i) line += std::string(" ") + argv[i];
+    int first = 2;
+    std::string settingsFile;
+    if (std::string(argv[2]) == "--settings") {
+      if (argc < 5) return Usage();
+      settingsFile = argv[3];
+      first = 4;
+    }
+    std::string line = argv[first];
+    for (int i = first + 1; i < argc; ++i) line += std::string(" ") + argv[i];
     if (!platform::dosbox::Available()) {
-      std::fprintf(stderr,
-                   "vxdos: DOSBox is needed to run DOS programs, and \"%s\" is not installed.\n"
-                   "       Install it (on Debian: apt-get install dosbox) or name it in VX_DOSBOX.\n",
-                   platform::dosbox::Command().c_str());
+      std::fprintf(
+          stderr,
+          "vxdos: DOSBox is needed to run DOS programs, and \"%s\" is not installed.\n"
+          "       Install it (on Debian: apt-get install dosbox) or name it in VX_DOSBOX.\n",
+          platform::dosbox::Command().c_str());
       return 1;
     }
-    if (!platform::dosbox::Run(line, error)) {
+    std::vector<std::string> refused;
+    const std::string settings =
+        settingsFile.empty() ? "" : platform::dosbox::GameSettings(settingsFile, refused);
+    for (const std::string& r : refused)
+      std::fprintf(stderr, "vxdos: DOSBox setting left out: %s\n", r.c_str());
+    if (!platform::dosbox::Run(line, settings, error)) {
       std::fprintf(stderr, "vxdos: %s\n", error.c_str());
       return 1;
     }

@@ -1,0 +1,89 @@
+// Every installed program as a shell user meets it: --help, --version (the
+// build's one version), a wrong argument, and messages that name the
+// program. vx outside a Vorlix directory says what to do instead.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Slurp(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+class ProgramsCli : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/vxcliXXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  // Runs a program of the build in the test's folder, with no display and
+  // no settings, so that nothing it should not do can succeed quietly.
+  int Run(const std::string& program, const std::string& args) {
+    const std::string cmd = "cd '" + dir_.string() +
+                            "' && env -u DISPLAY -u WAYLAND_DISPLAY -u VX_VIDEO -u VX_DRIVES '" +
+                            VX_BINARY_DIR + "/" + program + "' " + args + " >'" +
+                            (dir_ / "out").string() + "' 2>'" + (dir_ / "err").string() + "'";
+    const int rc = std::system(cmd.c_str());
+    out = Slurp(dir_ / "out");
+    err = Slurp(dir_ / "err");
+    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  }
+  fs::path dir_;
+  std::string out, err;
+};
+
+// The project's version as CMakeLists.txt gives it.
+std::string ProjectVersion() {
+  const std::string text = Slurp(fs::path(VX_SOURCE_DIR) / "CMakeLists.txt");
+  std::smatch m;
+  if (!std::regex_search(text, m, std::regex(R"(project\(Vorlix VERSION ([0-9.]+))"))) return "";
+  return m[1];
+}
+
+TEST_F(ProgramsCli, HelpVersionAndWrongArguments) {
+  const std::string version = ProjectVersion();
+  ASSERT_FALSE(version.empty());
+  for (const char* p : {"vorlix", "vx", "vxdef", "vxdos", "vxassets", "vx-newdir"}) {
+    const std::string name = p;
+    EXPECT_EQ(Run(name, "--help"), 0) << name << ": " << err;
+    EXPECT_NE(out.find("usage: " + name), std::string::npos) << name << ": " << out;
+    EXPECT_EQ(err, "") << name;
+    EXPECT_EQ(Run(name, "--version"), 0) << name << ": " << err;
+    EXPECT_EQ(out, name + " " + version + "\n") << name;
+    EXPECT_EQ(Run(name, "--no-such-option"), 2) << name;
+    EXPECT_EQ(out, "") << name;
+    EXPECT_NE(err.find("usage: " + name), std::string::npos) << name << ": " << err;
+  }
+  // vorlix's help begins with the notice that tells how to start it.
+  ASSERT_EQ(Run("vorlix", "--help"), 0);
+  EXPECT_NE(out.find("To use the Vorlix type:"), std::string::npos) << out;
+  EXPECT_LT(out.find("To use the Vorlix type:"), out.find("usage: vorlix"));
+}
+
+TEST_F(ProgramsCli, VxOutsideAVorlixDirectorySaysSoAndStartsNothing) {
+  std::ofstream(dir_ / "README.TXT") << "not a Vorlix directory";
+  EXPECT_EQ(Run("vx", ""), 1);
+  EXPECT_NE(err.find("vx: " + dir_.string() + " is not a Vorlix directory"), std::string::npos)
+      << err;
+  EXPECT_NE(err.find("vx-newdir"), std::string::npos) << err;
+  EXPECT_EQ(out, "");
+  EXPECT_FALSE(fs::exists(dir_ / "ERROR.LOG"));
+}
+
+}  // namespace
