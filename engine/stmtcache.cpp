@@ -13,8 +13,8 @@
 // only while nothing it would do could differ from the slow way: the loop
 // stack has room (or an entry to pop), a skip's end is known, the nesting of
 // expressions leaves room; otherwise the slow way runs. A record stands for
-// every round of the loop it replaces, so the checks for a stop, the polls
-// for Ctrl+Break and the statement budget of fuzz builds count as before.
+// every round of the loop it replaces, so the checks for a stop and the
+// polls for Ctrl+Break fall where they fall the slow way.
 #include "engine/decoded.h"
 #include "engine/expr.h"
 #include "engine/program.h"

@@ -30,7 +30,7 @@ void RunDefinitionFile(std::vector<std::uint8_t> file) {
   PutFile("DEF/FUZZ.DEF", file.data(), file.size());
   if (!StartGraphics()) return;
   // Ctrl+Break now and then, so that a program that never ends is stopped
-  // in builds without the statement budget too (the replay test).
+  // as a user stops it; the input is used up after the third.
   std::string error;
   platform::kit::LoadEventScript("wait 200\nkey BREAK\nwait 200\nkey BREAK\nwait 200\nkey BREAK\n",
                                  BaseDir(), error);

@@ -192,7 +192,7 @@ int Main(const std::vector<std::string>& args) {
   }
   std::string error;
   if (!dos::InitDrives(error)) {
-    console::WriteLn(error);
+    console::WriteLn("vorlix: " + error);
     console::Flush();
     return 1;
   }
@@ -202,7 +202,7 @@ int Main(const std::vector<std::string>& args) {
     console::WriteLn(gerror.view());
     // The kit's own reason (no display, no SDL2 library) follows the line:
     // the number alone does not tell the user what to do.
-    if (!kit::InitGraphicsError().empty()) console::WriteLn(kit::InitGraphicsError());
+    if (!kit::InitGraphicsError().empty()) console::WriteLn("vorlix: " + kit::InitGraphicsError());
     console::Flush();
     // Nothing ran: the launcher and the desktop must not take it for a
     // normal end.

@@ -27,6 +27,25 @@ TEST_F(OpenListTest, ADamagedListIsReportedAndTheMenuComesBack) {
   };
   const std::vector<Case> cases = {
       {"main body", Str(open), "wait 100\nkey ENTER\n"},
+      {"script call's arguments",
+       Str(Tokens().call(6).s("(5").end().kw(tok::kw::PROC, 6).kw(tok::kw::ENDPROC)),
+       "wait 100\nkey ENTER\n"},
+      // The list of an ASSIGN inside a field block of page 1.
+      {"field block",
+       Str(Tokens()
+               .kw(tok::kw::PAGE, 1)
+               .raw({0})
+               .cmd(cmd::FIELD)
+               .s("(")
+               .lit("F")
+               .s(")")
+               .end()
+               .cmd(cmd::ASSIGN)
+               .s("(0,5")
+               .end()
+               .kw(tok::kw::ENDFIELD)
+               .kw(tok::kw::ENDPAGE)),
+       "wait 100\nkey ENTER\n"},
       // Page 1 is shown; DONE leaves it and runs the page's exit procedure.
       {"page exit procedure",
        Str(Tokens()

@@ -47,8 +47,8 @@ inline std::string PlusClicks(std::size_t fields) {
 
 class SavesTest : public ::testing::Test {
  protected:
-  // The folder itself goes with drive_, once everything is unmounted.
   void TearDown() override {
+    // The mounts go before the folder they lie in is removed.
     for (auto it = mounts_.rbegin(); it != mounts_.rend(); ++it) ::umount2(it->c_str(), MNT_DETACH);
   }
   // Makes drive C: a file system of its own of `bytes` (root only).
@@ -100,8 +100,8 @@ class SavesTest : public ::testing::Test {
     std::sort(out.begin(), out.end());
     return out;
   }
-  vxtest::TempDrive drive_{"vxsaves"};
-  fs::path dir_ = drive_.root();
+  vxtest::TempDrive temp_{"vx_saves"};
+  fs::path dir_ = temp_.root();  // drive C:
   std::vector<std::string> mounts_;
 };
 
