@@ -11,7 +11,7 @@ Boolean ErrorLogOpen = false;
 namespace {
 
 constexpr std::string_view kLogName = "ERROR.LOG";
-int logHandle = -1;
+int g_logHandle = -1;
 
 bool OpenLog() {
   namespace dos = platform::dos;
@@ -25,7 +25,7 @@ bool OpenLog() {
   } else if (dos::Create(kLogName, h) != dos::kOk) {
     return false;
   }
-  logHandle = h;
+  g_logHandle = h;
   ErrorLogOpen = true;
   return true;
 }
@@ -37,13 +37,13 @@ void ErrorLog(std::string_view s) {
   std::string line(s);
   line += "\r\n";
   std::uint32_t done = 0;
-  platform::dos::Write(logHandle, line.data(), static_cast<std::uint32_t>(line.size()), done);
+  platform::dos::Write(g_logHandle, line.data(), static_cast<std::uint32_t>(line.size()), done);
 }
 
 void CloseErrorLog() {
   if (!ErrorLogOpen) return;
-  platform::dos::Close(logHandle);
-  logHandle = -1;
+  platform::dos::Close(g_logHandle);
+  g_logHandle = -1;
   ErrorLogOpen = false;
 }
 

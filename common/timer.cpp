@@ -6,7 +6,7 @@
 namespace vxconst {
 
 namespace {
-bool started = false;
+bool g_started = false;
 }  // namespace
 
 Longint TimerFromMs(std::uint64_t ms) {
@@ -19,13 +19,13 @@ Longint ReadTimer() {
 }
 
 void StartTimer() {
-  started = true;
+  g_started = true;
 }
 void StopTimer() {
-  started = false;
+  g_started = false;
 }
 bool TimerStarted() {
-  return started;
+  return g_started;
 }
 
 void Sound(Word hz) {

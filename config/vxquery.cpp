@@ -53,12 +53,12 @@ Word ID = 0;
 
 namespace {
 
-CardQuery gQuery;
+CardQuery g_query;
 
 // The kit has a single display driver that accepts every adapter code, so
 // its query answers success for each of them.
 int QueryCard(Word code) {
-  return gQuery ? gQuery(code) : 0;
+  return g_query ? g_query(code) : 0;
 }
 
 std::string Upper(std::string s) {
@@ -71,7 +71,7 @@ std::string Upper(std::string s) {
 }  // namespace
 
 void SetCardQuery(CardQuery query) {
-  gQuery = std::move(query);
+  g_query = std::move(query);
 }
 
 void ResetQuery() {

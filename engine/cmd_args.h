@@ -8,7 +8,7 @@
 #pragma once
 
 #include "common/types.h"
-#include "engine/vxrun.h"
+#include "engine/expr.h"
 
 namespace vxrun {
 

@@ -2,7 +2,6 @@
 
 #include "config/config.h"
 #include "engine/cmd_args.h"
-#include "engine/vxrun.h"
 
 namespace vxrun {
 

@@ -9,7 +9,9 @@
 #include "common/text.h"
 #include "engine/cmd_args.h"
 #include "engine/dialogs.h"
-#include "engine/vxrun.h"
+#include "engine/errors.h"
+#include "engine/program.h"
+#include "engine/vars.h"
 #include "platform/dos.h"
 
 namespace vxrun {

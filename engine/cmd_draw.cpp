@@ -5,12 +5,12 @@
 #include "engine/expr.h"
 #include "engine/program.h"
 #include "engine/run.h"
-#include "images/vxclip.h"
 #include "platform/kit.h"
 #include "toolkit/dialog.h"
 #include "toolkit/draw.h"
 #include "toolkit/graphics.h"
 #include "toolkit/imagecache.h"
+#include "toolkit/vxclip.h"
 
 namespace vxrun {
 

@@ -7,7 +7,7 @@
 #include "common/random.h"
 #include "common/text.h"
 #include "engine/cmd_args.h"
-#include "engine/vxrun.h"
+#include "engine/errors.h"
 #include "toolkit/message.h"
 
 namespace vxrun {

@@ -1,6 +1,6 @@
 #include "engine/cmd_programexit.h"
 
-#include "engine/vxrun.h"
+#include "engine/program.h"
 
 namespace vxrun {
 

@@ -4,7 +4,6 @@
 
 #include "common/text.h"
 #include "engine/cmd_args.h"
-#include "engine/vxrun.h"
 
 namespace vxrun {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "engine/cmd_args.h"
-#include "engine/vxrun.h"
+#include "engine/vars.h"
 #include "engine/vxsort.h"
 
 namespace vxrun {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "common/types.h"
-#include "images/vxclip.h"
+#include "toolkit/vxclip.h"
 
 namespace vxrun {
 

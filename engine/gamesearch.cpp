@@ -5,7 +5,7 @@
 #include "common/drives.h"
 #include "common/files.h"
 #include "common/text.h"
-#include "engine/vxrun.h"
+#include "engine/program.h"
 #include "platform/dos.h"
 #include "platform/kit.h"
 #include "toolkit/draw.h"

@@ -6,7 +6,8 @@
 #include "common/files.h"
 #include "engine/dialogs.h"
 #include "engine/pages.h"
-#include "engine/vxrun.h"
+#include "engine/program.h"
+#include "engine/run.h"
 #include "toolkit/events.h"
 #include "toolkit/graphics.h"
 

@@ -14,7 +14,6 @@
 #include "engine/run.h"
 #include "engine/statements.h"
 #include "engine/vars.h"
-#include "images/vxbgp.h"
 #include "platform/dos.h"
 #include "platform/kit.h"
 #include "platform/speaker.h"
@@ -22,6 +21,7 @@
 #include "toolkit/draw.h"
 #include "toolkit/graphics.h"
 #include "toolkit/message.h"
+#include "toolkit/vxbgp.h"
 
 namespace vxrun {
 

@@ -8,10 +8,10 @@
 #include "fuzz/harness.h"
 #include "images/pcxlab.h"
 #include "images/rl4codec.h"
-#include "images/vxbgp.h"
 #include "platform/dos.h"
 #include "platform/events.h"
 #include "platform/kit.h"
+#include "toolkit/vxbgp.h"
 
 namespace vxfuzz {
 

@@ -14,6 +14,7 @@
 #include "platform/events.h"
 #include "platform/kit_internal.h"
 #include "platform/sdl_library.h"
+#include "platform/settings.h"
 
 namespace platform::kit::sdl {
 
@@ -58,8 +59,8 @@ std::uint64_t Ticks() {
 }
 
 int Scale() {
-  const char* s = std::getenv("VX_SCALE");
-  const int v = s ? std::atoi(s) : 2;
+  const std::string s = Setting("VX_SCALE");
+  const int v = s.empty() ? 2 : std::atoi(s.c_str());
   return v >= 1 && v <= 8 ? v : 2;
 }
 
@@ -222,8 +223,8 @@ bool DriverShowsWindow() {
   if (!d) return false;
   const std::string driver = d;
   if (driver != "offscreen" && driver != "dummy") return true;
-  const char* asked = std::getenv("SDL_VIDEODRIVER");
-  return asked && std::string(asked).find(driver) != std::string::npos;
+  const auto asked = HostVariable("SDL_VIDEODRIVER");
+  return asked && asked->find(driver) != std::string::npos;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "platform/dos_internal.h"
+#include "platform/settings.h"
 
 namespace platform::dos {
 
@@ -109,9 +110,9 @@ bool ParseDriveMap(std::string_view text, char separator, std::vector<Drive>& ou
     if (d.hostRoot.empty()) return fail("has no directory");
     // "~" is the home folder, as in a shell.
     if (d.hostRoot == "~" || d.hostRoot.rfind("~/", 0) == 0) {
-      const char* home = std::getenv("HOME");
-      if (!home || home[0] != '/') return fail("uses ~ but HOME names no folder");
-      d.hostRoot = std::string(home) + d.hostRoot.substr(1);
+      const auto home = HostVariable("HOME");
+      if (!home || home->empty() || (*home)[0] != '/') return fail("uses ~ but HOME names no folder");
+      d.hostRoot = *home + d.hostRoot.substr(1);
     }
     if (fields.size() > 1) {
       const std::string kind = detail::Upper(fields[1]);
@@ -210,8 +211,8 @@ bool SetDrives(const std::vector<Drive>& drives, const std::string& cwdHost, std
 bool ReadDriveMap(std::vector<Drive>& drives, std::string& mapFile, std::string& error) {
   drives.clear();
   mapFile.clear();
-  const char* env = std::getenv("VX_DRIVES");
-  if (env && *env) {
+  const std::string env = Setting("VX_DRIVES");
+  if (!env.empty()) {
     std::string why;
     if (!ParseDriveMap(env, ';', drives, why)) {
       error = "VX_DRIVES: " + why;
@@ -219,10 +220,10 @@ bool ReadDriveMap(std::vector<Drive>& drives, std::string& mapFile, std::string&
     }
   } else {
     std::string config;
-    if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && x[0] == '/')
-      config = x;
-    else if (const char* h = std::getenv("HOME"); h && *h)
-      config = std::string(h) + "/.config";
+    if (const auto x = HostVariable("XDG_CONFIG_HOME"); x && (*x)[0] == '/')
+      config = *x;
+    else if (const auto h = HostVariable("HOME"); h && !h->empty())
+      config = *h + "/.config";
     std::ifstream in;
     if (!config.empty()) {
       mapFile = config + "/vorlix/drives";

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/dos_internal.h"
+#include "platform/settings.h"
 
 namespace platform::dos {
 
@@ -36,8 +37,8 @@ void InitEnvironment() {
   Put("PROMPT", "$P$G");
   // The graphics card and mouse options are read from these two.
   for (const char* name : {"DEVOZOVA", "VORLIX"})
-    if (const char* v = std::getenv(name)) Put(name, v);
-  if (const char* extra = std::getenv("VX_DOSENV")) {
+    if (const auto v = HostVariable(name)) Put(name, *v);
+  if (const std::string extra = Setting("VX_DOSENV"); !extra.empty()) {
     std::string_view rest = extra;
     while (!rest.empty()) {
       const std::size_t semi = rest.find(';');

@@ -1,8 +1,11 @@
 #include "platform/dosbox.h"
 
 #include <fcntl.h>
+#include <linux/landlock.h>
 #include <sched.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <vector>
 
 #include "platform/dos.h"
@@ -30,8 +34,7 @@ namespace {
 // The command's full path when it can be run, empty otherwise.
 std::string Resolve(const std::string& cmd) {
   if (cmd.find('/') != std::string::npos) return ::access(cmd.c_str(), X_OK) == 0 ? cmd : "";
-  const char* path = std::getenv("PATH");
-  std::string p = path ? path : "/usr/bin:/bin";
+  const std::string p = HostVariable("PATH").value_or("/usr/bin:/bin");
   std::size_t start = 0;
   while (start <= p.size()) {
     const std::size_t end = p.find(':', start);
@@ -47,8 +50,8 @@ std::string Resolve(const std::string& cmd) {
 
 // The user's own DOSBox settings, when there are any.
 std::string UserConfig() {
-  const char* home = std::getenv("HOME");
-  if (!home || !*home) return "";
+  const std::string home = HostVariable("HOME").value_or("");
+  if (home.empty()) return "";
   std::error_code ec;
   const fs::path dir = fs::path(home) / ".dosbox";
   std::string best;
@@ -121,31 +124,50 @@ bool PlainValue(std::string_view v) {
   return true;
 }
 
-// The drive letters that the [autoexec] of the user's own configuration
-// mounts (MOUNT or IMGMOUNT with a letter), as far as its lines show them.
-std::string UserLetters(const std::string& userConfig) {
+// What the [autoexec] of the user's own configuration mounts (MOUNT and
+// IMGMOUNT lines), as far as its lines show it: the letters, and the host
+// folders and images behind them, which DOSBox may go on writing to.
+struct UserMounts {
   std::string letters;
-  if (userConfig.empty()) return letters;
+  std::vector<std::string> paths;
+};
+UserMounts ReadUserMounts(const std::string& userConfig) {
+  UserMounts m;
+  if (userConfig.empty()) return m;
   std::ifstream in(userConfig);
-  std::string line;
+  std::string raw;
   bool autoexec = false;
-  while (std::getline(in, line)) {
-    std::string l = Lower(Trim(line));
+  while (std::getline(in, raw)) {
+    std::string line = Trim(raw);
+    const std::string l = Lower(line);
     if (!l.empty() && l[0] == '[') {
       autoexec = l.rfind("[autoexec]", 0) == 0;
       continue;
     }
     if (!autoexec) continue;
-    if (!l.empty() && l[0] == '@') l.erase(0, 1);
+    const std::size_t at = !l.empty() && l[0] == '@' ? 1 : 0;
     for (const char* cmd : {"mount ", "imgmount "}) {
-      if (l.rfind(cmd, 0) != 0) continue;
-      const std::string arg = Trim(l.substr(std::string_view(cmd).size()));
-      if (!arg.empty() && arg[0] >= 'a' && arg[0] <= 'z' &&
-          (arg.size() == 1 || arg[1] == ' ' || arg[1] == ':'))
-        letters += static_cast<char>(arg[0] - 'a' + 'A');
+      if (l.compare(at, std::string_view(cmd).size(), cmd) != 0) continue;
+      const std::string arg =
+          Trim(std::string_view(line).substr(at + std::string_view(cmd).size()));
+      const char letter = arg.empty() ? 0 : Lower(arg.substr(0, 1))[0];
+      if (letter < 'a' || letter > 'z' || (arg.size() > 1 && arg[1] != ' ' && arg[1] != ':'))
+        continue;
+      m.letters += static_cast<char>(letter - 'a' + 'A');
+      std::string rest = Trim(std::string_view(arg).substr(arg[1] == ':' ? 2 : 1));
+      std::string path;
+      if (!rest.empty() && rest[0] == '"')
+        path = rest.substr(
+            1, rest.find('"', 1) == std::string::npos ? std::string::npos : rest.find('"', 1) - 1);
+      else
+        path = rest.substr(0, rest.find(' '));
+      const std::optional<std::string> home = HostVariable("HOME");
+      if (path.rfind("~", 0) == 0 && home) path = *home + path.substr(1);
+      std::error_code ec;
+      if (!path.empty() && path[0] != '-') m.paths.push_back(fs::absolute(path, ec).string());
     }
   }
-  return letters;
+  return m;
 }
 
 // The letter for the start marker: one that neither the map nor the user's
@@ -176,15 +198,16 @@ std::string CheckableProgram(std::string_view commandLine) {
 // display with a host part, as SSH forwards it): a run without a network
 // could not show it.
 bool NetworkDisplay() {
-  const char* d = std::getenv("DISPLAY");
-  if (!d || !*d || d[0] == ':' || d[0] == '/') return false;
-  return std::string_view(d).rfind("unix:", 0) != 0;
+  const std::string d = HostVariable("DISPLAY").value_or("");
+  if (d.empty() || d[0] == ':' || d[0] == '/') return false;
+  return d.rfind("unix:", 0) != 0;
 }
 
-// What the child needs to leave the network behind, made before the fork:
-// after it only plain system calls are safe.
+// What the child needs to confine itself, made before the fork: after it
+// only plain system calls are safe.
 struct Isolation {
   std::string uidMap, gidMap;
+  std::vector<std::string> writable;  // the folders DOSBox may change
 };
 
 void WriteProc(const char* path, const std::string& text) {
@@ -206,6 +229,70 @@ void LeaveTheNetwork(const Isolation& iso) {
   WriteProc("/proc/self/setgroups", "deny");
   WriteProc("/proc/self/uid_map", iso.uidMap);
   WriteProc("/proc/self/gid_map", iso.gidMap);
+}
+
+// Lets the child write only below `iso.writable`. Secure mode leaves
+// DOSBox's CONFIG able to point its devices at host files at run time (the
+// MIDI output, for one, opens any file it is named and writes to it), so
+// the kernel holds what DOSBox itself does not. Reading stays as it was.
+// Where the kernel has no Landlock the run goes on as before.
+void KeepWritesInside(const Isolation& iso) {
+  const long abi =
+      ::syscall(SYS_landlock_create_ruleset, nullptr, 0, LANDLOCK_CREATE_RULESET_VERSION);
+  if (abi < 1) return;
+  __u64 write = LANDLOCK_ACCESS_FS_WRITE_FILE | LANDLOCK_ACCESS_FS_REMOVE_DIR |
+                LANDLOCK_ACCESS_FS_REMOVE_FILE | LANDLOCK_ACCESS_FS_MAKE_CHAR |
+                LANDLOCK_ACCESS_FS_MAKE_DIR | LANDLOCK_ACCESS_FS_MAKE_REG |
+                LANDLOCK_ACCESS_FS_MAKE_SOCK | LANDLOCK_ACCESS_FS_MAKE_FIFO |
+                LANDLOCK_ACCESS_FS_MAKE_BLOCK | LANDLOCK_ACCESS_FS_MAKE_SYM;
+#ifdef LANDLOCK_ACCESS_FS_REFER
+  if (abi >= 2) write |= LANDLOCK_ACCESS_FS_REFER;
+#endif
+#ifdef LANDLOCK_ACCESS_FS_TRUNCATE
+  if (abi >= 3) write |= LANDLOCK_ACCESS_FS_TRUNCATE;
+#endif
+  landlock_ruleset_attr attr{};
+  attr.handled_access_fs = write;
+  const int ruleset =
+      static_cast<int>(::syscall(SYS_landlock_create_ruleset, &attr, sizeof attr, 0));
+  if (ruleset < 0) return;
+  // What may be done to a file itself (a disk image of the user's).
+  __u64 fileRights = LANDLOCK_ACCESS_FS_WRITE_FILE;
+#ifdef LANDLOCK_ACCESS_FS_TRUNCATE
+  if (abi >= 3) fileRights |= LANDLOCK_ACCESS_FS_TRUNCATE;
+#endif
+  for (const std::string& dir : iso.writable) {
+    landlock_path_beneath_attr beneath{};
+    beneath.parent_fd = ::open(dir.c_str(), O_PATH | O_CLOEXEC);
+    if (beneath.parent_fd < 0) continue;
+    struct stat st;
+    beneath.allowed_access =
+        ::fstat(beneath.parent_fd, &st) == 0 && !S_ISDIR(st.st_mode) ? fileRights : write;
+    ::syscall(SYS_landlock_add_rule, ruleset, LANDLOCK_RULE_PATH_BENEATH, &beneath, 0);
+    ::close(beneath.parent_fd);
+  }
+  if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0)
+    ::syscall(SYS_landlock_restrict_self, ruleset, 0);
+  ::close(ruleset);
+}
+
+// The folders a DOSBox run may write to: the mapped drives that can be
+// written, the run's own folder, what the user's own autoexec mounts,
+// DOSBox's own folder in the home (its
+// configuration, key mapping, captures), the session's runtime folder
+// (sound and display servers) and the devices.
+std::vector<std::string> Writable(const std::string& runDir) {
+  std::vector<std::string> dirs;
+  for (const dos::Drive& d : dos::Drives())
+    if (d.kind != dos::DriveKind::CD) dirs.push_back(d.hostRoot);
+  dirs.push_back(runDir);
+  for (const std::string& p : ReadUserMounts(UserConfig()).paths) dirs.push_back(p);
+  if (const std::string home = HostVariable("HOME").value_or(""); !home.empty())
+    dirs.push_back(home + "/.dosbox");
+  if (const std::string run = HostVariable("XDG_RUNTIME_DIR").value_or(""); !run.empty())
+    dirs.push_back(run);
+  dirs.push_back("/dev");
+  return dirs;
 }
 
 }  // namespace
@@ -316,7 +403,7 @@ std::string AutoexecConfig(std::string_view commandLine, std::string_view settin
   std::string line(commandLine);
   for (char& c : line)
     if (c == '\r' || c == '\n') c = ' ';
-  const char marker = markerHostDir.empty() ? 0 : FreeLetter(UserLetters(UserConfig()));
+  const char marker = markerHostDir.empty() ? 0 : FreeLetter(ReadUserMounts(UserConfig()).letters);
   if (marker && quotable(markerHostDir)) {
     const std::string m(1, marker);
     conf += "mount -u " + m + " >NUL\n";
@@ -389,10 +476,12 @@ bool Run(std::string_view commandLine, std::string_view settings, std::string& e
   const bool headless = kit::CurrentBackend() == kit::Backend::Headless;
   const bool isolate = headless || !NetworkDisplay();
   const Isolation iso{std::to_string(::geteuid()) + " " + std::to_string(::geteuid()) + " 1\n",
-                      std::to_string(::getegid()) + " " + std::to_string(::getegid()) + " 1\n"};
+                      std::to_string(::getegid()) + " " + std::to_string(::getegid()) + " 1\n",
+                      Writable(dir)};
   const pid_t pid = ::fork();
   if (pid == 0) {
     if (isolate) LeaveTheNetwork(iso);
+    KeepWritesInside(iso);
     // Headless runs give DOSBox no window and no sound device either.
     if (headless) {
       ::setenv("SDL_VIDEODRIVER", "dummy", 1);

@@ -9,6 +9,7 @@
 #include <deque>
 
 #include "platform/kit_internal.h"
+#include "platform/settings.h"
 
 namespace platform::kit::events {
 
@@ -600,8 +601,8 @@ void MaybeLoadFromEnvironment() {
   Engine& e = E();
   if (e.loaded || e.envTried) return;
   e.envTried = true;  // one attempt, whatever its outcome
-  const char* env = std::getenv("VX_EVENTS");
-  if (!env || !*env) return;
+  const std::string env = Setting("VX_EVENTS");
+  if (env.empty()) return;
   std::vector<std::string> names;
   std::string_view list(env);
   while (!list.empty()) {
@@ -612,7 +613,7 @@ void MaybeLoadFromEnvironment() {
     list.remove_prefix(semi + 1);
   }
   long index = 0;
-  if (const char* ix = std::getenv("VX_EVENTS_INDEX")) {
+  if (const std::string ix = Setting("VX_EVENTS_INDEX"); !ix.empty()) {
     if (!Number(Trim(ix), 0, 1000000, index)) index = 0;
   }
   // Past the end of the list this start has no script of its own.

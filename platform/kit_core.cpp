@@ -11,6 +11,7 @@
 #include "platform/kit.h"
 #include "platform/kit_internal.h"
 #include "platform/palette.h"
+#include "platform/settings.h"
 
 namespace platform::kit {
 
@@ -90,8 +91,7 @@ void NotifyQuit(QuitReason reason) {
 
 Backend CurrentBackend() {
   if (!g_backendChosen) {
-    const char* v = std::getenv("VX_VIDEO");
-    g_backend = (v && std::strcmp(v, "headless") == 0) ? Backend::Headless : Backend::Sdl;
+    g_backend = Setting("VX_VIDEO") == "headless" ? Backend::Headless : Backend::Sdl;
     g_backendChosen = true;
   }
   return g_backend;

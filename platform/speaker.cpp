@@ -8,6 +8,7 @@
 #include "platform/backend.h"
 #include "platform/clock.h"
 #include "platform/kit.h"
+#include "platform/settings.h"
 
 namespace platform::speaker {
 
@@ -16,8 +17,9 @@ unsigned g_hz = 0;
 Listener g_listener;
 
 void Log(std::uint32_t ms, unsigned hz) {
-  const char* path = std::getenv("VX_SOUNDLOG");
-  if (!path || !*path) return;
+  const std::string log = Setting("VX_SOUNDLOG");
+  if (log.empty()) return;
+  const char* path = log.c_str();
   // Appended, so that several starts of the program share one log.
   if (std::FILE* f = std::fopen(path, "a")) {
     std::fprintf(f, "%u %u\n", static_cast<unsigned>(ms), hz);

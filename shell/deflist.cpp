@@ -18,15 +18,15 @@ namespace dos = platform::dos;
 
 namespace {
 
-bool listFullReported = false;
+bool g_listFullReported = false;
 
 // Room for one more entry; the first entry that finds none is reported.
 bool RoomForEntry(std::string_view what) {
   if (NDefs < MaxDefs) return true;
-  if (!listFullReported) {
+  if (!g_listFullReported) {
     vxconst::ErrorLog("Definition list full (" + std::to_string(MaxDefs) +
                       " entries): " + std::string(what) + " and later entries left out");
-    listFullReported = true;
+    g_listFullReported = true;
   }
   return false;
 }
@@ -100,7 +100,7 @@ void SortDefs() {
 void LoadDefTitles() {
   Defs.assign(kDefsBytes, 0);
   NDefs = 0;
-  listFullReported = false;
+  g_listFullReported = false;
   CheckForBGP();
   std::vector<std::string> names;
   dos::SearchRec rec;

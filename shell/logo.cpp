@@ -7,13 +7,13 @@
 
 #include "common/random.h"
 #include "common/timer.h"
-#include "images/vxclip.h"
 #include "platform/kit.h"
 #include "shell/logo.h"
 #include "shell/shell.h"
 #include "toolkit/events.h"
 #include "toolkit/graphics.h"
 #include "toolkit/imagecache.h"
+#include "toolkit/vxclip.h"
 
 namespace shell {
 
@@ -29,7 +29,7 @@ struct Fade {
   kit::PalType P{};
 };
 
-bool skip = false;
+bool g_skip = false;
 
 Word Intensity(double v) {
   if (v <= 0) return 0;
@@ -72,11 +72,11 @@ void FadeIn(Fade& f) {
   }
   for (int n = 0; n < Steps; ++n) {
     Step(f, 1);
-    if (skip) continue;
+    if (g_skip) continue;
     kit::WaitRetrace();
     kit::WritePalette(0, 1, 255, &f.P[1]);
     // A release taken by the wait counts as well.
-    skip = vxbutton::Wait(2) || vxbutton::CheckForPress();
+    g_skip = vxbutton::Wait(2) || vxbutton::CheckForPress();
   }
   kit::WritePalette(0, 0, 255, vxbutton::PalHold);
 }
@@ -84,10 +84,10 @@ void FadeIn(Fade& f) {
 void FadeOut(Fade& f) {
   for (int n = 0; n < Steps; ++n) {
     Step(f, -1);
-    if (skip) continue;
+    if (g_skip) continue;
     kit::WaitRetrace();
     kit::WritePalette(0, 1, 255, &f.P[1]);
-    skip = vxbutton::Wait(1) || vxbutton::CheckForPress();
+    g_skip = vxbutton::Wait(1) || vxbutton::CheckForPress();
   }
 }
 
@@ -175,39 +175,39 @@ bool Implode(Integer xp, Integer yp, std::string_view Name, bool Quit) {
 }
 
 void LoadLogo() {
-  skip = false;
+  g_skip = false;
   Fade logo;
   PictureFlat("LOGO.PCX");
-  skip = vxbutton::Wait(600);
+  g_skip = vxbutton::Wait(600);
   FadeIn(logo);
-  skip = Implode(155, 414, "RUREDODI.PCC", skip);
+  g_skip = Implode(155, 414, "RUREDODI.PCC", g_skip);
 
   const Longint Time1 = vxconst::ReadTimer();
   WhileLogo();
   const Longint Time2 = vxconst::ReadTimer();
   const Longint ET = std::abs(Time2 - Time1);
-  if (ET < 4000 && !skip) skip = vxbutton::Wait(4000 - ET);
+  if (ET < 4000 && !g_skip) g_skip = vxbutton::Wait(4000 - ET);
   FadeOut(logo);
 
-  if (skip) vxbutton::Wait(200);
+  if (g_skip) vxbutton::Wait(200);
   PaintScreen0();
-  if (!skip) {
-    skip = vxbutton::Wait(500);
+  if (!g_skip) {
+    g_skip = vxbutton::Wait(500);
   } else {
     vxbutton::Wait(200);
   }
 
   Fade title;
   PictureFlat("Title.PCX");
-  if (!skip) skip = vxbutton::Wait(600);
+  if (!g_skip) g_skip = vxbutton::Wait(600);
   FadeIn(title);
-  if (!skip) skip = vxbutton::Wait(4000);
+  if (!g_skip) g_skip = vxbutton::Wait(4000);
   FadeOut(title);
 
   PaintScreen0();
   vxbutton::GetPCXPal(vxbutton::PalHold, "PIC\\MAIN_SW.PCX");
-  if (!skip) {
-    skip = vxbutton::Wait(500);
+  if (!g_skip) {
+    g_skip = vxbutton::Wait(500);
   } else {
     vxbutton::Wait(200);
   }

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "common/types.h"
-#include "images/vxclip.h"
+#include "toolkit/vxclip.h"
 
 namespace shell {
 

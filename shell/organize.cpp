@@ -60,8 +60,31 @@ void MoveStep(const char* pattern, const char* message, const char* target) {
 
 }  // namespace
 
+namespace {
+
+// What the status line covered before its first message (a logo, a
+// composed menu), put back when the line is cleared: a blank message on
+// the black back colour would leave a band across the picture.
+kit::grafPort* g_under = nullptr;
+constexpr kit::rect kStatusLine{0, 450, 639, 479};
+
+}  // namespace
+
 void MSG(std::string_view s) {
   if (!kit::GraphicsOpen()) return;
+  kit::grafPort* port = kit::GetPort();
+  if (s.empty()) {
+    if (g_under != nullptr) {
+      kit::CopyBlit(g_under, port, kStatusLine, kStatusLine);
+      kit::DestroyBitmap(g_under);
+      g_under = nullptr;
+    }
+    return;
+  }
+  if (g_under == nullptr) {
+    g_under = kit::CreateBitmap(1, 640, 480);
+    if (g_under != nullptr) kit::CopyBlit(port, g_under, kStatusLine, kStatusLine);
+  }
   kit::BackColor(0);
   kit::PenColor(6);
   kit::MoveTo(25, 469);

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "common/types.h"
-#include "images/vxclip.h"
 #include "platform/kit.h"
 #include "toolkit/button.h"
+#include "toolkit/vxclip.h"
 
 namespace shell {
 

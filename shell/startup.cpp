@@ -29,13 +29,13 @@ namespace {
 constexpr const char* kLaunchWord = "LDCKYZBUA";
 
 // Set once the fatal end may shut things down (graphics are up).
-bool exitInstalled = false;
-bool engineStarted = false;
-bool inFatal = false;
+bool g_exitInstalled = false;
+bool g_engineStarted = false;
+bool g_inFatal = false;
 // The file whose failure ends the run, named in the fatal message.
-std::string fatalFile;
+std::string g_fatalFile;
 // Whether MAIN_SW.PCX was there to give the menu its palette.
-bool mainPicture = false;
+bool g_mainPicture = false;
 
 void OnCrash(int code, std::uint32_t address) {
   Fatal(code, address);
@@ -48,7 +48,7 @@ void OutOfMemory() {
 void InstallExitProcedure() {
   std::set_new_handler(OutOfMemory);
   console::InstallCrashHandlers(OnCrash);
-  exitInstalled = true;
+  g_exitInstalled = true;
 }
 
 void WriteFirstMarker() {
@@ -74,23 +74,23 @@ void LogKitError() {
 }  // namespace
 
 [[noreturn]] void Fatal(int code, std::uint32_t address) {
-  if (!inFatal) {
-    inFatal = true;
-    if (exitInstalled) {
+  if (!g_inFatal) {
+    g_inFatal = true;
+    if (g_exitInstalled) {
       if (kit::GraphicsOpen()) vxbutton::StopG();
       vxconst::StopTimer();
-      if (engineStarted) vxrun::StopRun();
+      if (g_engineStarted) vxrun::StopRun();
       vxconst::CloseErrorLog();
     }
   }
-  if (!fatalFile.empty()) console::WriteLn("File: " + fatalFile);
+  if (!g_fatalFile.empty()) console::WriteLn("File: " + g_fatalFile);
   console::PrintFatalError(code, address);
   console::Flush();
   std::_Exit(code);
 }
 
 [[noreturn]] void FatalFile(int code, std::string_view file) {
-  if (fatalFile.empty()) fatalFile = file;
+  if (g_fatalFile.empty()) g_fatalFile = file;
   Fatal(code);
 }
 
@@ -122,7 +122,7 @@ void KillPal() {
 void WhileLogo() {
   vxconst::EraseFiles("RES*.TMP");
   vxrun::StartRun();
-  engineStarted = true;
+  g_engineStarted = true;
   Defs.assign(kDefsBytes, 0);
   CurrentDef = 1;
   TopDef = 1;
@@ -134,7 +134,7 @@ void WhileLogo() {
   kit::SetPort(vxbutton::ScreenS);
   vxbutton::ClearScreen();
   const String mainSw = vxbutton::QualifyPicName("MAIN_SW.PCX");
-  mainPicture = vxconst::EXIST(mainSw);
+  g_mainPicture = vxconst::EXIST(mainSw);
   vxbutton::LoadScrnFullPal(mainSw);
   kit::TextFace(0);
   SliderA = false;
@@ -166,7 +166,7 @@ void First() {
 
 void Init() {
   // Without the main picture the menu keeps the colours it has now.
-  if (!mainPicture) kit::ReadPalette(0, 0, 255, vxbutton::PalHold);
+  if (!g_mainPicture) kit::ReadPalette(0, 0, 255, vxbutton::PalHold);
   vxbutton::DisplayScreenSFP();
   LastSliderP = 20000;
   ShowSlider();
@@ -192,7 +192,7 @@ int Main(const std::vector<std::string>& args) {
   }
   std::string error;
   if (!dos::InitDrives(error)) {
-    console::WriteLn(error);
+    console::WriteLn("vorlix: " + error);
     console::Flush();
     return 1;
   }
@@ -202,7 +202,7 @@ int Main(const std::vector<std::string>& args) {
     console::WriteLn(gerror.view());
     // The kit's own reason (no display, no SDL2 library) follows the line:
     // the number alone does not tell the user what to do.
-    if (!kit::InitGraphicsError().empty()) console::WriteLn(kit::InitGraphicsError());
+    if (!kit::InitGraphicsError().empty()) console::WriteLn("vorlix: " + kit::InitGraphicsError());
     console::Flush();
     // Nothing ran: the launcher and the desktop must not take it for a
     // normal end.
@@ -218,12 +218,12 @@ int Main(const std::vector<std::string>& args) {
   MainLoop();
   Done();
   vxrun::StopRun();
-  engineStarted = false;
+  g_engineStarted = false;
   vxbutton::StopG();
   vxconst::StopTimer();
   LogKitError();
   vxconst::CloseErrorLog();
-  exitInstalled = false;
+  g_exitInstalled = false;
   return kit::QuitExitCode();
 }
 

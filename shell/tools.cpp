@@ -139,6 +139,7 @@ void Credits() {
   Longint T = vxconst::Random(5000);
   Longint start = vxconst::ReadTimer();
   while (!vxbutton::CheckForPress() && !vxbutton::InputEnded()) {
+    vxbutton::IdleWait();
     if (Since(start) > T) {
       ColourCycle();
       T = 1000 + vxconst::Random(2000);

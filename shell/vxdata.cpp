@@ -17,7 +17,7 @@ namespace {
 
 // Set when VX2.TMP was there but unusable: the list rebuilt from the
 // directory replaces it at the end.
-bool cacheRebuilt = false;
+bool g_cacheRebuilt = false;
 
 // A state file that cannot be written (a directory of its name, a read-only
 // file or folder) loses only a remembered position or a faster start: it is
@@ -54,11 +54,11 @@ void LoadVXdata() {
     TopDef = GetLE32(pos.data());
     CurrentDef = GetLE32(pos.data() + 4);
   }
-  cacheRebuilt = false;
+  g_cacheRebuilt = false;
   if (!vxconst::EXIST("VX2.TMP")) {
     LoadDefTitles();
   } else if (!ReadCache()) {
-    cacheRebuilt = true;
+    g_cacheRebuilt = true;
     LoadDefTitles();
   }
   ClampPosition();
@@ -77,7 +77,7 @@ void SaveVXdata() {
     if (const int r = dos::ReplaceFile("VX1.DAT", pos, sizeof pos); r != dos::kOk)
       StateNotKept("VX1.DAT", r, "the list position is not kept");
   }
-  if (vxconst::EXIST("VX2.TMP") && !cacheRebuilt) return;
+  if (vxconst::EXIST("VX2.TMP") && !g_cacheRebuilt) return;
   std::vector<Byte> data(2 + static_cast<std::size_t>(NDefs) * kDefTitleSize, 0);
   PutLE16(data.data(), NDefs);
   for (Word i = 1; i <= NDefs; ++i) {
@@ -87,7 +87,7 @@ void SaveVXdata() {
     StateNotKept("VX2.TMP", r, "the list is read from the definitions at the next start");
     return;
   }
-  cacheRebuilt = false;
+  g_cacheRebuilt = false;
 }
 
 }  // namespace shell

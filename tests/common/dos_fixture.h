@@ -11,32 +11,18 @@
 #include <vector>
 
 #include "platform/dos.h"
+#include "support/temp_drive.h"
 
 class DosDrives : public ::testing::Test {
  protected:
-  void SetUp() override {
-    root_ = std::filesystem::temp_directory_path() /
-            ("vx_common_" + std::to_string(::getpid()) +
-             "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(root_);
-    std::filesystem::create_directories(root_ / "c");
-    Install({{'C', (root_ / "c").string(), platform::dos::DriveKind::HD, ""}});
-  }
-  void TearDown() override {
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
-  }
+  void SetUp() override { Install({{'C', HostDir("c"), platform::dos::DriveKind::HD, ""}}); }
 
   // Installs `drives`, the current directory being the root of the first.
-  void Install(const std::vector<platform::dos::Drive>& drives) {
-    std::string error;
-    ASSERT_TRUE(platform::dos::SetDrives(drives, drives.front().hostRoot, error)) << error;
+  static void Install(const std::vector<platform::dos::Drive>& drives) {
+    vxtest::MapDrives(drives, drives.front().hostRoot);
   }
   // A host directory for another drive.
-  std::string HostDir(const std::string& name) {
-    std::filesystem::create_directories(root_ / name);
-    return (root_ / name).string();
-  }
+  std::string HostDir(const std::string& name) { return drive_.MkDir(name); }
 
  public:
   // File helpers over the DOS layer.
@@ -53,14 +39,10 @@ class DosDrives : public ::testing::Test {
   }
   // The names a search finds, in the order the DOS layer lists them.
   static std::vector<std::string> List(const std::string& pattern, Byte attr = 0x3F) {
-    std::vector<std::string> names;
-    platform::dos::SearchRec rec;
-    for (int r = platform::dos::FindFirst(pattern, attr, rec); r == 0;
-         r = platform::dos::FindNext(rec))
-      names.push_back(rec.Name.str());
-    return names;
+    return vxtest::DosList(pattern, attr);
   }
 
  protected:
-  std::filesystem::path root_;
+  vxtest::TempDrive drive_{"vx_common"};
+  std::filesystem::path root_ = drive_.root();
 };

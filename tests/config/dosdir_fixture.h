@@ -10,22 +10,11 @@
 #include <string>
 
 #include "platform/dos.h"
+#include "support/temp_drive.h"
 
 class DosDirTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("vx_config_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-    platform::dos::Drive c;
-    c.letter = 'C';
-    c.hostRoot = dir_.string();
-    std::string error;
-    ASSERT_TRUE(platform::dos::SetDrives({c}, dir_.string(), error)) << error;
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
+  void SetUp() override { drive_.MapAsC(); }
 
   std::string ReadDosFile(const char* name) {
     std::vector<Byte> data;
@@ -33,5 +22,6 @@ class DosDirTest : public ::testing::Test {
     return std::string(data.begin(), data.end());
   }
 
-  std::filesystem::path dir_;
+  vxtest::TempDrive drive_{"vx_config"};
+  std::filesystem::path dir_ = drive_.root();
 };

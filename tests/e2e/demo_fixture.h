@@ -16,49 +16,22 @@
 
 #include "platform/kit_test_util.h"
 #include "platform/palette.h"
+#include "support/programs.h"
+#include "support/temp_drive.h"
 
 namespace demo_e2e {
 
 namespace fs = std::filesystem;
 
-struct RunResult {
-  int code = -1;
-  std::string out, err;
-};
-
-inline std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-inline std::string ReadFile(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
-inline void WriteFile(const fs::path& p, const std::string& bytes) {
-  fs::create_directories(p.parent_path());
-  std::ofstream f(p, std::ios::binary);
-  f << bytes;
-}
+using vxtest::HostHas;
+using vxtest::Quote;
+using vxtest::ReadFile;
+using vxtest::RunResult;
+using vxtest::WriteFile;
 
 // Runs a shell command line; its output goes to files in `dir`.
 inline RunResult Shell(const std::string& cmd, const fs::path& dir) {
-  const fs::path out = dir / "stdout.txt", err = dir / "stderr.txt";
-  const std::string line = "(" + cmd + ") >" + Quote(out.string()) + " 2>" + Quote(err.string());
-  const int status = std::system(line.c_str());
-  RunResult r;
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  r.out = ReadFile(out);
-  r.err = ReadFile(err);
-  return r;
-}
-
-inline bool HostHas(const std::string& program) {
-  return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
+  return vxtest::RunShell(cmd, dir);
 }
 
 // A screenshot's palette index among the start-up palette's 0..31, or -1.
@@ -93,14 +66,12 @@ inline std::string ReportValue(const std::string& report, const std::string& lab
 
 class DemoDriveTest : public ::testing::Test {
  protected:
-  fs::path tmp;    // the test's own folder
-  fs::path drive;  // drive C:
-  fs::path vx;     // C:\VORLIX
+  vxtest::TempDrive temp_{"vx_demo"};
+  fs::path tmp = temp_.root();  // the test's own folder
+  fs::path drive;               // drive C:
+  fs::path vx;                  // C:\VORLIX
 
   void SetUp() override {
-    char tmpl[] = "/tmp/vx_demo_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    tmp = tmpl;
     drive = tmp / "drive";
     vx = drive / "VORLIX";
     const RunResult r = Shell(Quote(VX_SOURCE_DIR "/scripts/make-demo.sh") + " " +
@@ -110,11 +81,6 @@ class DemoDriveTest : public ::testing::Test {
     // Not the first start: no logo.
     WriteFile(vx / "FIRST.TMP", std::string(255, '\0'));
   }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(tmp, ec);
-  }
-
   fs::path C(const std::string& rel) const { return drive / rel; }
 
   // Event scripts, one a start of Vorlix, written to the test's folder.

@@ -63,7 +63,7 @@ TEST_F(DemoInstallTest, TheInstalledProgramsRunANewVorlixDirectory) {
 
 TEST_F(DemoInstallTest, NewDirRefusesAMissingOrOptionLikeName) {
   const std::string tool = Quote(VX_BINARY_DIR "/vx-newdir");
-  for (const char* args : {"", "--help", "a b"}) {
+  for (const char* args : {"", "--bogus", "a b"}) {
     SCOPED_TRACE(args);
     const RunResult r = Shell(tool + " " + args, tmp);
     EXPECT_EQ(r.code, 2);

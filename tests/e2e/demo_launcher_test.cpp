@@ -14,16 +14,19 @@ namespace {
 class DemoLauncherTest : public DemoDriveTest {
  protected:
   fs::path fake;  // the DOSBox stand-in
+  fs::path rec;   // what it keeps: in DOSBox's own folder, where it may write
   void SetUp() override {
     DemoDriveTest::SetUp();
     if (HasFatalFailure()) return;
     fake = tmp / "fake-dosbox";
+    rec = tmp / ".dosbox";
+    fs::create_directories(rec);
     // Keeps each configuration file it gets and the batch file as it was
     // when DOSBox was started; counts its starts.
     WriteFile(fake,
               "#!/bin/sh\n"
               "d=" +
-                  Quote(tmp.string()) +
+                  Quote(rec.string()) +
                   "\n"
                   "echo start >>\"$d/dosbox-starts\"\n"
                   "while [ $# -gt 0 ]; do\n"
@@ -55,18 +58,18 @@ TEST_F(DemoLauncherTest, EachWayOutRunsItsBatchFileInDosboxAndStartsVorlixAgain)
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     for (const char* f : {"dosbox-starts", "dosbox.conf", "runprog-seen", "back.png"})
-      fs::remove(tmp / f);
+      fs::remove(rec / f);
     const fs::path back = tmp / "back.png";
     const RunResult r = Vx({c.keys, "shot " + back.string() + "\nkey ALT+X\n"}, Env());
     ASSERT_EQ(r.code, 0) << r.err;
-    EXPECT_EQ(ReadFile(tmp / "dosbox-starts"), "start\n");
+    EXPECT_EQ(ReadFile(rec / "dosbox-starts"), "start\n");
     // DOSBox got the drive mounted, Vorlix's directory as the start and
     // the batch file Vorlix wrote.
-    const std::string conf = ReadFile(tmp / "dosbox.conf");
+    const std::string conf = ReadFile(rec / "dosbox.conf");
     EXPECT_NE(conf.find("mount C \"" + drive.string() + "\""), std::string::npos) << conf;
     EXPECT_NE(conf.find("cd \\VORLIX\n"), std::string::npos) << conf;
     EXPECT_NE(conf.find("call RUNPROG.BAT\n"), std::string::npos) << conf;
-    const std::string bat = ReadFile(tmp / "runprog-seen");
+    const std::string bat = ReadFile(rec / "runprog-seen");
     EXPECT_NE(bat.find(c.call), std::string::npos) << bat;
     EXPECT_FALSE(fs::exists(vx / "RUNPROG.BAT"));
     EXPECT_TRUE(fs::exists(back)) << "Vorlix was not started again";
@@ -76,7 +79,7 @@ TEST_F(DemoLauncherTest, EachWayOutRunsItsBatchFileInDosboxAndStartsVorlixAgain)
 TEST_F(DemoLauncherTest, EndingWithoutPlayStartsNoDosbox) {
   const RunResult r = Vx({"key ALT+X\n", "key ALT+X\n"}, Env());
   EXPECT_EQ(r.code, 0) << r.err;
-  EXPECT_FALSE(fs::exists(tmp / "dosbox-starts"));
+  EXPECT_FALSE(fs::exists(rec / "dosbox-starts"));
 }
 
 TEST_F(DemoLauncherTest, WithoutDosboxItSaysSoAndStops) {
@@ -168,7 +171,7 @@ TEST_F(DemoLauncherTest, PlayCarriesTheDefinitionsOwnDosboxSettingsAsFarAsTheyAr
   WriteFile(vx / "DEF/COURIER.DBX", "[cpu]\ncycles=fixed 2000\n[serial]\nserial1=modem\n");
   const RunResult r = Vx({"key S\nkey ALT+P\n", "key ALT+X\n"}, Env());
   ASSERT_EQ(r.code, 0) << r.err;
-  const std::string conf = ReadFile(tmp / "dosbox.conf");
+  const std::string conf = ReadFile(rec / "dosbox.conf");
   EXPECT_NE(conf.find("[cpu]\ncycles=fixed 2000\n"), std::string::npos) << conf;
   EXPECT_EQ(conf.find("serial"), std::string::npos) << conf;
 

@@ -10,6 +10,8 @@
 #include <iterator>
 #include <string>
 
+#include "support/temp_drive.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -21,22 +23,14 @@ std::string Slurp(const fs::path& p) {
 
 class DialogTextRun : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/vxdlgtextXXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
   int Vxdef(const std::string& args) {
     const std::string cmd = "cd '" + dir_.string() + "' && '" + VX_BINARY_DIR + "/vxdef' " + args +
                             " >out.txt 2>err.txt";
     const int rc = std::system(cmd.c_str());
     return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
   }
-  fs::path dir_;
+  vxtest::TempDrive temp_{"vx_dlgtext"};
+  fs::path dir_ = temp_.root();
 };
 
 TEST_F(DialogTextRun, ACharacterThatWouldEndTheTextIsRefusedWithItsPlace) {

@@ -86,4 +86,25 @@ TEST_F(ProgramsCli, VxOutsideAVorlixDirectorySaysSoAndStartsNothing) {
   EXPECT_FALSE(fs::exists(dir_ / "ERROR.LOG"));
 }
 
+TEST_F(ProgramsCli, VxFromTheDesktopStartsInTheDirectoryOfTheSettings) {
+  // The settings name a directory that does not exist yet: it is made.
+  fs::create_directories(dir_ / "config/vorlix");
+  std::ofstream(dir_ / "config/vorlix/directory") << "~/games/VORLIX\n";
+  // An empty event script: Vorlix ends as EXIT does once it asks for input
+  // (after the logo of a first start), with code 3.
+  std::ofstream(dir_ / "exit.txt") << "";
+  fs::create_directories(dir_ / "home");
+  const std::string env = "HOME='" + (dir_ / "home").string() + "' XDG_CONFIG_HOME='" +
+                          (dir_ / "config").string() + "' VX_VIDEO=headless VX_EVENTS='" +
+                          (dir_ / "exit.txt").string() + "'";
+  const std::string cmd = "cd / && env " + env + " '" VX_BINARY_DIR "/vx' --desktop >'" +
+                          (dir_ / "out").string() + "' 2>'" + (dir_ / "err").string() + "'";
+  const int rc = std::system(cmd.c_str());
+  EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 3) << Slurp(dir_ / "err");
+  const fs::path made = dir_ / "home/games/VORLIX";
+  EXPECT_TRUE(fs::exists(made / "MAINFONT.DAT"));
+  EXPECT_TRUE(fs::exists(made / "DEF"));
+  EXPECT_TRUE(fs::exists(made / "VX1.DAT")) << "Vorlix did not run there";
+}
+
 }  // namespace

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_drive.h"
+
 namespace saves_e2e {
 
 namespace fs = std::filesystem;
@@ -45,15 +47,9 @@ inline std::string PlusClicks(std::size_t fields) {
 
 class SavesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/vxsavesXXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-  }
   void TearDown() override {
+    // The mounts go before the folder they lie in is removed.
     for (auto it = mounts_.rbegin(); it != mounts_.rend(); ++it) ::umount2(it->c_str(), MNT_DETACH);
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
   }
   // Makes drive C: a file system of its own of `bytes` (root only).
   bool SmallDrive(std::size_t bytes) {
@@ -104,7 +100,8 @@ class SavesTest : public ::testing::Test {
     std::sort(out.begin(), out.end());
     return out;
   }
-  fs::path dir_;
+  vxtest::TempDrive temp_{"vx_saves"};
+  fs::path dir_ = temp_.root();  // drive C:
   std::vector<std::string> mounts_;
 };
 

@@ -18,15 +18,14 @@
 #include "images/pcxcodec.h"
 #include "platform/kit_test_util.h"
 #include "platform/palette.h"
+#include "support/programs.h"
+#include "support/temp_drive.h"
 
 namespace shell_e2e {
 
 namespace fs = std::filesystem;
 
-struct RunResult {
-  int code = -1;
-  std::string out, err;
-};
+using vxtest::RunResult;
 
 // An RGB screenshot.
 struct Shot {
@@ -56,24 +55,17 @@ inline std::string Proc(int label, const std::string& body) {
 
 class ShellTest : public ::testing::Test {
  protected:
-  fs::path root;  // drive C:
-  fs::path vx;    // C:\VORLIX, the program's directory
+  vxtest::TempDrive temp_{"vx_shell"};
+  fs::path root = temp_.root();  // drive C:
+  fs::path vx;                   // C:\VORLIX, the program's directory
 
   void SetUp() override {
-    char tmpl[] = "/tmp/vx_shell_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    root = tmpl;
     vx = root / "VORLIX";
     fs::create_directories(vx);
     fs::copy_file(fs::path(VX_ASSETS_DIR) / "MAINFONT.DAT", vx / "MAINFONT.DAT");
     // Later starts: the logo has been shown.
     Write("FIRST.TMP", std::string(255, '\0'));
   }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(root, ec);
-  }
-
   // Files relative to C:\VORLIX (or to C:\ with a leading '/').
   fs::path P(const std::string& rel) const {
     return rel.starts_with("/") ? root / rel.substr(1) : vx / rel;
@@ -133,21 +125,11 @@ class ShellTest : public ::testing::Test {
   RunResult Run(const std::string& script, const std::string& args = "LDCKYZBUA",
                 const std::string& env = "") const {
     Write("events.txt", script);
-    const fs::path out = root / "stdout.txt", err = root / "stderr.txt";
-    const std::string cmd =
-        "cd '" + vx.string() + "' && VX_VIDEO=headless VX_DRIVES='C=" + root.string() +
-        "' VX_EVENTS='" + (vx / "events.txt").string() + "' " + env +
-        " '" VX_BINARY_DIR "/vorlix' " + args + " >'" + out.string() + "' 2>'" + err.string() + "'";
-    RunResult r;
-    const int status = std::system(cmd.c_str());
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream o(out), e(err);
-    std::stringstream so, se;
-    so << o.rdbuf();
-    se << e.rdbuf();
-    r.out = so.str();
-    r.err = se.str();
-    return r;
+    const std::string cmd = "cd '" + vx.string() +
+                            "' && VX_VIDEO=headless VX_DRIVES='C=" + root.string() +
+                            "' VX_EVENTS='" + (vx / "events.txt").string() + "' " + env +
+                            " '" VX_BINARY_DIR "/vorlix' " + args;
+    return vxtest::RunShell(cmd, root);
   }
 
   Shot LoadShot(const std::string& rel) const {

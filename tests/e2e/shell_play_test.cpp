@@ -119,9 +119,15 @@ TEST_F(PlayTest, AMissingStartUpProgramWritesNothingAndVorlixStays) {
   fs::create_directories(root / "GAMES/G/GAME.EXE");
   // The message is closed and the menu is still there: the script runs out
   // (exit code 3).
-  const RunResult r = Run("key ALT+P\nwait 50\nkey ENTER\nwait 50\n");
+  const RunResult r =
+      Run("wait 50\nshot menu.png\nkey ALT+P\nwait 50\nshot box.png\nkey ENTER\nwait 50\n"
+          "shot back.png\n");
   EXPECT_EQ(r.code, 3) << r.err;
   EXPECT_EQ(Read("RUNPROG.BAT"), "older");
+  const Shot menu = LoadShot("menu.png"), box = LoadShot("box.png"), back = LoadShot("back.png");
+  ASSERT_TRUE(menu.ok() && box.ok() && back.ok());
+  EXPECT_NE(box.rgb, menu.rgb);  // the message
+  EXPECT_EQ(back.rgb, menu.rgb);
 }
 
 TEST_F(PlayTest, AGameBesideVorlixInTheRootWithNoLastDirGetsItsDrive) {

@@ -50,6 +50,7 @@ TEST_F(StartStateTest, NoWindowGivesTheInitGraphicsLineAndTheReason) {
     ASSERT_EQ(r.out.substr(0, line.size()), line) << driver << ": " << r.out;
     // The kit's reason follows on a line of its own and names the way out.
     const std::string reason = r.out.substr(line.size());
+    EXPECT_EQ(reason.substr(0, 8), "vorlix: ") << driver << ": " << r.out;
     EXPECT_NE(reason.find("VX_VIDEO=headless"), std::string::npos) << driver << ": " << r.out;
     EXPECT_EQ(reason.back(), '\n');
     EXPECT_FALSE(Exists("VX1.DAT"));

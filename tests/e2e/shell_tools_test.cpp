@@ -1,5 +1,7 @@
 // TOOLS (the start-up file tool) and HELP (credits, about box), with
 // screenshots of the main menu and the menus.
+#include <set>
+
 #include "shell_fixture.h"
 
 namespace shell_e2e {
@@ -146,6 +148,58 @@ TEST_F(ToolsTest, TheFirstStartWithTheRealPicturesShowsLogoTitleAndMenu) {
   // The list in the configured colours over the main picture.
   EXPECT_EQ(menu.StdColor(515, 26 + 119), 5);
   EXPECT_EQ(menu.StdColor(515, 52 + 119), 7);
+}
+
+TEST_F(ToolsTest, LooseFilesMovedDuringTheLogoLeaveNoBandAcrossIt) {
+  const fs::path vxassets = fs::path(VX_BINARY_DIR) / "vxassets";
+  if (!fs::exists(vxassets)) GTEST_SKIP() << "vxassets is not built";
+  ASSERT_EQ(std::system(("'" + vxassets.string() + "' '" + vx.string() + "' >/dev/null").c_str()),
+            0);
+  fs::remove(P("FIRST.TMP"));
+  GameDef("A", "Alpha Centauri", "A", 4);
+  // A loose background picture: the list's scan moves it into BGP\ while
+  // the logo is up, with a message on the status line.
+  fs::copy_file(P("BGP/DUSK.BGP"), P("LOOSE.BGP"));
+  // Shots through the logo's time on screen: it stands still (beside the
+  // flight's area, x 130..510) from the end of the flight, while the list's
+  // scan runs, to the start of its fade-out.
+  std::string script;
+  constexpr int kShots = 32;
+  for (int i = 0; i < kShots; ++i) script += "wait 250\nshot s" + std::to_string(i) + ".png\n";
+  const RunResult r = Run(script);
+  EXPECT_EQ(r.code, 3) << r.err;
+  EXPECT_TRUE(Exists("BGP/LOOSE.BGP"));
+  EXPECT_FALSE(Exists("LOOSE.BGP"));
+  std::vector<Shot> shots;
+  for (int i = 0; i < kShots; ++i) {
+    shots.push_back(LoadShot("s" + std::to_string(i) + ".png"));
+    ASSERT_TRUE(shots.back().ok()) << i;
+  }
+  const auto same = [](const Shot& a, const Shot& b) {
+    for (int y = 0; y < 300; ++y)
+      for (int x = 0; x < 130; ++x)
+        for (int c = 0; c < 3; ++c)
+          if (a.rgb[(y * 640 + x) * 3 + c] != b.rgb[(y * 640 + x) * 3 + c]) return false;
+    return true;
+  };
+  int best = 0, bestLen = 0;
+  for (int i = 0; i < kShots;) {
+    int j = i + 1;
+    while (j < kShots && same(shots[i], shots[j])) ++j;
+    if (j - i > bestLen) best = i, bestLen = j - i;
+    i = j;
+  }
+  ASSERT_GE(bestLen, 8) << "the logo was not on screen for two seconds";
+  // Where the status line was written and cleared (left of the flight's
+  // area), the logo's dithered background shows, not one flat colour.
+  const Shot& last = shots[static_cast<std::size_t>(best + bestLen - 1)];
+  std::set<int> colours;
+  for (int y = 458; y <= 470; ++y)
+    for (int x = 25; x < 130; ++x) {
+      const unsigned char* p = &last.rgb[(y * 640 + x) * 3];
+      colours.insert(p[0] << 16 | p[1] << 8 | p[2]);
+    }
+  EXPECT_GT(colours.size(), 1u) << "a flat band across the logo";
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "engine/vxrun.h"
 #include "platform/dos.h"
 #include "platform/kit.h"
+#include "support/temp_drive.h"
 
 namespace vxtest {
 
@@ -140,36 +141,22 @@ class EngineTest : public ::testing::Test {
 // current directory.
 class DriveC {
  public:
-  DriveC() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "vxengine-XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) ADD_FAILURE() << "mkdtemp failed";
-    root_ = tmpl;
-    std::string error;
-    platform::dos::Drive c;
-    c.letter = 'C';
-    c.hostRoot = root_;
-    if (!platform::dos::SetDrives({c}, root_, error)) ADD_FAILURE() << error;
-  }
-  ~DriveC() {
-    vxconst::CloseErrorLog();
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
-  }
+  DriveC() { drive_.MapAsC(); }
+  // The error log may be open on a file of the drive.
+  ~DriveC() { vxconst::CloseErrorLog(); }
   DriveC(const DriveC&) = delete;
   DriveC& operator=(const DriveC&) = delete;
 
   std::string host(std::string_view name) const { return root_ + "/" + std::string(name); }
-  std::string read(std::string_view name) const {
-    std::ifstream f(host(name), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), {});
-  }
+  std::string read(std::string_view name) const { return drive_.Read(name); }
   void write(std::string_view name, const std::string& data) const {
     std::ofstream f(host(name), std::ios::binary);
     f << data;
   }
 
  private:
-  std::string root_;
+  vxtest::TempDrive drive_{"vxengine"};
+  std::string root_ = drive_.root().string();
 };
 
 }  // namespace vxtest

@@ -18,6 +18,7 @@
 #include "common/types.h"
 #include "platform/dos.h"
 #include "platform/kit.h"
+#include "support/temp_drive.h"
 
 namespace pictest {
 
@@ -27,36 +28,21 @@ namespace kit = platform::kit;
 class PictureTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::random_device rd;
-    dir_ = fs::temp_directory_path() / ("vxpic-" + std::to_string(rd()) + std::to_string(rd()));
-    fs::create_directories(dir_);
-    std::string error;
-    platform::dos::Drive c;
-    c.letter = 'C';
-    c.hostRoot = dir_.string();
-    ASSERT_TRUE(platform::dos::SetDrives({c}, dir_.string(), error)) << error;
+    drive_.MapAsC();
+    if (HasFatalFailure()) return;
     kit::ResetForTests(kit::Backend::Headless);
     ASSERT_EQ(kit::InitGraphics(0), 0);
   }
-  void TearDown() override {
-    kit::StopGraphics();
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
+  void TearDown() override { kit::StopGraphics(); }
 
   std::string Host(const std::string& name) const { return (dir_ / name).string(); }
   void PutFile(const std::string& name, const std::vector<Byte>& data) const {
-    fs::create_directories((dir_ / name).parent_path());
-    std::ofstream(Host(name), std::ios::binary)
-        .write(reinterpret_cast<const char*>(data.data()),
-               static_cast<std::streamsize>(data.size()));
+    drive_.Write(name, data);
   }
-  std::vector<Byte> GetFile(const std::string& name) const {
-    std::ifstream in(Host(name), std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
+  std::vector<Byte> GetFile(const std::string& name) const { return drive_.ReadBytes(name); }
 
-  fs::path dir_;
+  vxtest::TempDrive drive_{"vxpic"};
+  fs::path dir_ = drive_.root();
 };
 
 // The pixels of a port as one byte each, row by row.

@@ -13,49 +13,34 @@
 #include <vector>
 
 #include "platform/dos.h"
+#include "support/temp_drive.h"
 
 namespace dostest {
 
 namespace fs = std::filesystem;
 
+// A temporary host tree (see support/temp_drive.h), addressed by paths
+// relative to its root.
 class TempTree {
  public:
-  TempTree() {
-    std::string tmpl = (fs::temp_directory_path() / "vxdos-XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) ADD_FAILURE() << "mkdtemp failed";
-    root_ = tmpl;
-  }
-  ~TempTree() {
-    std::error_code ec;
-    // Give write permission back so that everything can be removed.
-    for (auto it = fs::recursive_directory_iterator(root_, ec);
-         it != fs::recursive_directory_iterator(); it.increment(ec))
-      if (!it->is_symlink())
-        fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(root_, ec);
-  }
   const std::string& root() const { return root_; }
   std::string path(const std::string& rel) const { return root_ + "/" + rel; }
 
   void file(const std::string& rel, const std::string& content = "") const {
-    fs::create_directories(fs::path(path(rel)).parent_path());
-    std::ofstream(path(rel), std::ios::binary) << content;
+    drive_.Write(rel, content);
   }
-  void dir(const std::string& rel) const { fs::create_directories(path(rel)); }
-  std::string read(const std::string& rel) const {
-    std::ifstream in(path(rel), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  bool exists(const std::string& rel) const { return fs::exists(fs::symlink_status(path(rel))); }
+  void dir(const std::string& rel) const { drive_.MkDir(rel); }
+  std::string read(const std::string& rel) const { return drive_.Read(rel); }
+  bool exists(const std::string& rel) const { return drive_.Exists(rel); }
 
  private:
-  std::string root_;
+  vxtest::TempDrive drive_{"vxdos"};
+  std::string root_ = drive_.root().string();
 };
 
 // Maps `drives` and makes `cwd` (a host directory) the current one.
 inline void Map(const std::vector<platform::dos::Drive>& drives, const std::string& cwd) {
-  std::string error;
-  ASSERT_TRUE(platform::dos::SetDrives(drives, cwd, error)) << error;
+  vxtest::MapDrives(drives, cwd);
 }
 
 inline platform::dos::Drive Hd(char letter, const std::string& root,
@@ -65,12 +50,7 @@ inline platform::dos::Drive Hd(char letter, const std::string& root,
 
 // Every name a find-first/find-next loop returns.
 inline std::vector<std::string> List(const std::string& pattern, Byte attr = 63) {
-  std::vector<std::string> names;
-  platform::dos::SearchRec rec;
-  for (int err = platform::dos::FindFirst(pattern, attr, rec); err == 0;
-       err = platform::dos::FindNext(rec))
-    names.push_back(rec.Name.str());
-  return names;
+  return vxtest::DosList(pattern, attr);
 }
 
 }  // namespace dostest

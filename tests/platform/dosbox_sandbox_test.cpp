@@ -5,10 +5,12 @@
 // is told apart from one that ran.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <linux/landlock.h>
 #include <netinet/in.h>
 #include <sched.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -228,6 +230,26 @@ TEST_F(DosBoxSandbox, TheModemSwitchedOnInsideReachesNoHostService) {
   close(server);
 }
 
+// Secure mode also leaves CONFIG -set free to point DOSBox's MIDI output
+// at a host file, which DOSBox then opens and writes: the kernel keeps the
+// program's writes inside the map.
+TEST_F(DosBoxSandbox, TheMidiOutputPointedAtAHostFileWritesNothingThere) {
+  if (syscall(SYS_landlock_create_ruleset, nullptr, 0, LANDLOCK_CREATE_RULESET_VERSION) < 1)
+    GTEST_SKIP() << "this kernel cannot keep a process's writes to some folders";
+  tree.file("outside/target", "precious");
+  // Switches the MPU-401 to UART mode and sends a note: three bytes out.
+  tree.file("drive/NOTE.COM", std::string("\xBA\x31\x03\xB0\x3F\xEE\xBA\x30\x03\xB0\x90\xEE"
+                                          "\xB0\x40\xEE\xB0\x7F\xEE\xCD\x20",
+                                          20));
+  tree.file("drive/MIDI.BAT",
+            "@echo off\r\nconfig -set \"midi midiconfig=" + tree.path("outside/target") +
+                "\"\r\nconfig -set \"midi mididevice=oss\"\r\nconfig -set \"midi "
+                "mpu401=uart\"\r\nNOTE.COM\r\necho done>C:\\DONE.TXT\r\n");
+  ASSERT_TRUE(Run("MIDI.BAT")) << error;
+  ASSERT_TRUE(tree.exists("drive/DONE.TXT"));
+  EXPECT_EQ(tree.read("outside/target"), "precious");
+}
+
 // Without DOSBox: the file DOSBox is given.
 class SandboxConfigFile : public ::testing::Test {
  protected:
@@ -251,10 +273,10 @@ TEST_F(SandboxConfigFile, IsPrivateNeverFollowsALinkAndGoesAfterTheRun) {
             "done\n"
             "d=$(dirname \"$c\")\n"
             "stat -c '%a' \"$c\" \"$d\" | tr '\\n' ' ' >'" +
-                tree.path("seen") +
+                tree.path("drive/seen") +
                 "'\n"
                 "echo \"$d\" >>'" +
-                tree.path("seen") +
+                tree.path("drive/seen") +
                 "'\n"
                 "echo started >\"$d/STARTED\"\n");
   fs::permissions(tree.path("fake-dosbox"), fs::perms::owner_all);
@@ -264,7 +286,7 @@ TEST_F(SandboxConfigFile, IsPrivateNeverFollowsALinkAndGoesAfterTheRun) {
   std::string error;
   ASSERT_TRUE(vxbox::Run("GAME.EXE", "", error)) << error;
   EXPECT_EQ(tree.read("victim"), "keep");
-  const std::string seen = tree.read("seen");
+  const std::string seen = tree.read("drive/seen");
   EXPECT_EQ(seen.substr(0, 8), "600 700 ") << seen;
   std::string dir = seen.substr(8);
   while (!dir.empty() && dir.back() == '\n') dir.pop_back();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/kit.h"
+#include "support/temp_drive.h"
 
 namespace kittest {
 
@@ -45,18 +46,8 @@ inline bool ReadPng(const std::string& path, int& w, int& h, std::vector<Byte>& 
 
 // A fresh directory, removed with everything in it at the end of its scope.
 struct TempDir {
-  TempDir() {
-    char tmpl[] = "/tmp/vxkitXXXXXX";
-    const char* d = mkdtemp(tmpl);
-    path = d ? d : "";
-  }
-  ~TempDir() {
-    std::error_code ec;
-    if (!path.empty()) std::filesystem::remove_all(path, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  std::string path;
+  vxtest::TempDrive drive{"vxkit"};
+  std::string path = drive.root().string();
 };
 
 // The build's MAINFONT.DAT.

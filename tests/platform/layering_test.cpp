@@ -8,6 +8,9 @@
 // programs that read and write host files by design); bench/ (timing is
 // its job); fuzz/ (harnesses that build scratch drives); build trees and
 // hidden folders.
+//
+// The program's folders are levels, and their includes point down them
+// only; inside platform/ one file reads the environment.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -117,8 +120,7 @@ std::vector<std::string> Violations(const std::string& src) {
 
 bool SkippedTopFolder(const std::string& name) {
   return name == "platform" || name == "tests" || name == "tools" || name == "bench" ||
-         name == "fuzz" ||
-         name.rfind("build", 0) == 0 || name.rfind('.', 0) == 0;
+         name == "fuzz" || name.rfind("build", 0) == 0 || name.rfind('.', 0) == 0;
 }
 
 TEST(Layering, RulesCatchHostAccessButNotProse) {
@@ -183,6 +185,110 @@ TEST(Layering, OnlyPlatformTouchesTheHost) {
   EXPECT_TRUE(problems.empty()) << "host access outside platform/ (use platform/dos.h, "
                                    "platform/clock.h, the kit):\n"
                                 << report;
+}
+
+// Inside platform/ the environment is read in one file, so that every
+// setting and host variable the programs use is listed in one place.
+TEST(Layering, OnlyTheSettingsFileReadsTheEnvironment) {
+  const fs::path root = VX_SOURCE_DIR;
+  const std::regex env(R"(\b(getenv|secure_getenv|environ)\b)");
+  std::string report;
+  int scanned = 0;
+  for (const auto& f : fs::recursive_directory_iterator(root / "platform")) {
+    const std::string ext = f.path().extension().string();
+    if (!f.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
+    if (f.path().filename() == "settings.cpp") continue;
+    std::ifstream in(f.path(), std::ios::binary);
+    const std::string src((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ++scanned;
+    std::istringstream lines(CodeOnly(src));
+    std::string line;
+    for (int n = 1; std::getline(lines, line); ++n)
+      if (std::regex_search(line, env))
+        report += "  " + fs::relative(f.path(), root).string() + ":" + std::to_string(n) + "\n";
+  }
+  EXPECT_GT(scanned, 0);
+  EXPECT_TRUE(report.empty()) << "read the environment with platform::Setting or "
+                                 "platform::HostVariable (platform/settings.h):\n"
+                              << report;
+}
+
+// The program's folders, lowest level first. A folder may include the
+// headers of its own level and of the levels below it, never above: the
+// arrows between folders point one way.
+const char* const kLevels[] = {"platform", "common", "config", "images",
+                               "toolkit",  "engine", "shell"};
+
+int LevelOf(const std::string& folder) {
+  for (int i = 0; i < static_cast<int>(std::size(kLevels)); ++i)
+    if (folder == kLevels[i]) return i;
+  return -1;
+}
+
+// "LINE: folder/header" for each include of a higher level's header, and
+// for the engine's own use of its umbrella header (engine files include the
+// header they need, so that the umbrella stays for the units above).
+std::vector<std::string> UpwardIncludes(const std::string& folder, const std::string& src) {
+  static const std::regex include(R"re(^\s*#\s*include\s*"(\w+)/([^"]+)")re");
+  std::vector<std::string> found;
+  std::istringstream lines(src);
+  std::string line;
+  const int own = LevelOf(folder);
+  for (int n = 1; std::getline(lines, line); ++n) {
+    std::smatch m;
+    if (!std::regex_search(line, m, include)) continue;
+    const std::string to = m[1].str(), header = m[2].str();
+    // The base types are one header of their own, under every level.
+    if (to == "common" && header == "types.h") continue;
+    const int level = LevelOf(to);
+    if (level > own || (folder == "engine" && to == "engine" && header == "vxrun.h"))
+      found.push_back(std::to_string(n) + ": " + to + "/" + header);
+  }
+  return found;
+}
+
+TEST(Layering, IncludeRuleCatchesUpwardArrows) {
+  struct Case {
+    const char* folder;
+    const char* code;
+    bool flagged;
+  } const cases[] = {
+      {"toolkit", "#include \"images/pcxlab.h\"", false},
+      {"images", "#include \"toolkit/graphics.h\"", true},
+      {"images", "#include \"images/pcxcodec.h\"", false},
+      {"common", "#include \"platform/dos.h\"", false},
+      {"platform", " # include \"common/text.h\"", true},
+      {"platform", "#include \"common/types.h\"", false},
+      {"shell", "#include \"engine/vxrun.h\"", false},
+      {"engine", "#include \"engine/vxrun.h\"", true},
+      {"engine", "#include \"engine/vars.h\"", false},
+      {"engine", "#include \"shell/shell.h\"", true},
+      {"config", "#include <vector>", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(!UpwardIncludes(c.folder, c.code).empty(), c.flagged) << c.folder << ": " << c.code;
+}
+
+TEST(Layering, EveryFolderUsesOnlyTheLevelsBelowIt) {
+  const fs::path root = VX_SOURCE_DIR;
+  std::string report;
+  int scanned = 0;
+  for (const char* folder : kLevels)
+    for (const auto& f : fs::recursive_directory_iterator(root / folder)) {
+      const std::string ext = f.path().extension().string();
+      if (!f.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
+      // A program's entry point belongs to no unit.
+      if (f.path().filename() == "main.cpp") continue;
+      std::ifstream in(f.path(), std::ios::binary);
+      const std::string src((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      ++scanned;
+      for (const std::string& v : UpwardIncludes(folder, src))
+        report += "  " + fs::relative(f.path(), root).string() + ":" + v + "\n";
+    }
+  EXPECT_GT(scanned, 0);
+  EXPECT_TRUE(report.empty()) << "includes that point up the levels (" << kLevels[0]
+                              << " lowest):\n"
+                              << report;
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include "common/errorlog.h"
 #include "images/pcxcodec.h"
-#include "images/screens_fixture.h"
+#include "toolkit/screens_fixture.h"
 
 using namespace vxbutton;
 using pictest::ScreensTest;

@@ -261,6 +261,18 @@ TEST_F(ModalTest, ButtonMenuGeometryAndAnswer) {
   EXPECT_TRUE(AreaIs(0, 0, 639, 479, 40));  // restored
 }
 
+// The width is worked out afresh at each showing, not grown.
+TEST_F(ModalTest, ButtonMenuKeepsItsWidthWhenShownAgain) {
+  Script("key ESC\nwait 300\nkey ESC\n");
+  ButtonMenu menu("Pick", 100, 100);
+  for (const char* item : {"A", "B"}) menu.Add(item);
+  menu.Show();
+  const int first = menu.W;
+  menu.Show();
+  EXPECT_EQ(menu.W, first);
+  EXPECT_EQ(first, 140);
+}
+
 TEST_F(ModalTest, ButtonMenuItemsSitFiftyApart) {
   // Items are 40 high at y 150, 200, 250 and 90 wide from x 125: the first
   // two clicks fall just outside them, the last on item 2's corner.

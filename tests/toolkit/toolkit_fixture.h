@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "platform/dos.h"
 #include "platform/font_format.h"
 #include "platform/kit.h"
+#include "support/temp_drive.h"
 #include "toolkit/vxbutton.h"
 
 namespace toolkit_test {
@@ -45,27 +47,20 @@ inline std::vector<Byte> MakeFont() {
 
 class DosDir {
  public:
+  // A fresh temporary drive C:, the current directory.
   void Open() {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("vx_toolkit_" + std::to_string(::getpid()) + "_" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-    platform::dos::Drive c;
-    c.letter = 'C';
-    c.hostRoot = dir_.string();
-    std::string error;
-    ASSERT_TRUE(platform::dos::SetDrives({c}, dir_.string(), error)) << error;
+    drive_.emplace("vx_toolkit");
+    drive_->MapAsC();
   }
-  void Close() { std::filesystem::remove_all(dir_); }
-  bool Exists(const char* name) const { return std::filesystem::exists(dir_ / name); }
+  void Close() { drive_.reset(); }
+  bool Exists(const char* name) const { return std::filesystem::exists(path() / name); }
   void Write(const char* name, const std::vector<Byte>& data) {
     ASSERT_EQ(platform::dos::WriteFile(name, data.data(), data.size()), platform::dos::kOk);
   }
-  const std::filesystem::path& path() const { return dir_; }
+  const std::filesystem::path& path() const { return drive_->root(); }
 
  private:
-  std::filesystem::path dir_;
+  std::optional<vxtest::TempDrive> drive_;
 };
 
 // Graphics mode on the headless backend, from a clean kit, query and colour

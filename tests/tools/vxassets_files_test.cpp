@@ -16,11 +16,11 @@
 #include "images/pcxcodec.h"
 #include "images/picture_fixture.h"
 #include "images/rl4codec.h"
-#include "images/vxbgp.h"
-#include "images/vxclip.h"
 #include "platform/palette.h"
 #include "toolkit/toolkit_fixture.h"
+#include "toolkit/vxbgp.h"
 #include "toolkit/vxbutton.h"
+#include "toolkit/vxclip.h"
 #include "tools/vxassets/assets.h"
 #include "tools/vxassets/pictures.h"
 

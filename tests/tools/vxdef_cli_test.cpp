@@ -173,7 +173,7 @@ TEST_F(VxdefCli, InfoListsWhatADefinitionTouches) {
            "  computed  OPEN at ",
            "  ERASE(\"OLD.SAV\")\n",
            "  EXEC(\"SETUP.EXE\", \"/Q\")\n",
-           "  WRITENUM(16, 4, 5)\n",
+           "  WRITENUM(16, T_WORD, 5)\n",
            "  \"{ab}.DAT\"  EXIST at ",
            "page 1  FIELD \"Gold\"  file \"SAVE1.DAT\"  offset 16  T_WORD\n",
            "page 1  LIST \"Kind\"  variable #(2)\n",

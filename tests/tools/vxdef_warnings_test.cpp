@@ -144,6 +144,14 @@ TEST(VxdefWarnings, OneMessagePerFaultInLineOrder) {
             "main.vxs:4:1: error: unknown word 'NUMBR'; did you mean 'NUMBER'?\n");
   // ... unless it is a procedure's name.
   EXPECT_EQ(Messages("PROC ENDIT\nENDPROC\nIF Gold\n ENDIT\nENDIF\n"), "");
+  // A misspelt name is one fault however often it is used; one syntax
+  // fault a line.
+  EXPECT_EQ(Messages("Golf = 1\nGold = Golf + Golf\nIF Golf > 2\n Gold = (1 +\nENDIF\n"),
+            "main.vxs:4:1: error: unknown variable 'Golf'; did you mean 'Gold'? (used 3 more "
+            "times)\n"
+            "main.vxs:7:13: error: expected a value at the end of the line\n");
+  // Bytes of the source reach the terminal only as printable text.
+  EXPECT_EQ(Messages("Gold = 1 \x1b[2J\n"), "main.vxs:4:10: error: unexpected character '{27}'\n");
   // Parser and compiler messages come sorted by line, whichever found them.
   EXPECT_EQ(Messages("Gold = NOPE\nGold = (1\nFIELD \"x\"\n NAME \"S.DAT\", 0, 9\nENDFIELD\n"),
             "main.vxs:4:8: error: unknown name 'NOPE'\n"

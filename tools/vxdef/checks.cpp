@@ -254,7 +254,7 @@ void CheckFieldBlock(const Stmt& block, const ConstEval& value, Diagnostics& dia
   if (incStmt && inc >= 1 && rangeKnown && lo <= hi && inc > hi - lo)
     diag.Warning(incStmt->args[0].pos,
                  "INC " + std::to_string(inc) + " is larger than the whole range " + Range(lo, hi));
-  if (typed && block.name == "LIST") {
+  if (typed && (block.name == "LIST" || block.name == "FREELIST")) {
     const TypeRange& t = kTypes[type];
     for (const Stmt* as : assigns) {
       std::int64_t start;

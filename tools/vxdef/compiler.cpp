@@ -1,6 +1,7 @@
 #include "tools/vxdef/compiler.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <set>
@@ -82,6 +83,7 @@ class Compiler {
       diag_.Error(SrcPos{file_, lastLine_, 1},
                   "the token program is " + std::to_string(code_.size()) + " bytes, over the " +
                       std::to_string(kMaxProgramBytes) + " the engine can read");
+    CountUnknownUses();
     out_.program = std::move(code_);
     for (const auto& [name, p] : procs_) out_.labels[name] = static_cast<int>(p.label);
     for (const auto& [name, l] : labels_)
@@ -446,6 +448,29 @@ class Compiler {
 
   // ---- Names for "did you mean" ------------------------------------------
 
+  // An unknown word is one fault however often it is used: the first use is
+  // reported, and the count of the others is added to that message.
+  void Unknown(const SrcPos& pos, const std::string& what, const std::string& raw,
+               const std::vector<std::string>& candidates) {
+    std::string key = raw;
+    for (auto& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    auto [it, first] = unknown_.try_emplace(key, UnknownUse{diag_.List().size(), 0});
+    if (!first) {
+      ++it->second.more;
+      return;
+    }
+    // Suggestions for the first hundred words only: a source of nothing but
+    // unknown words must not take minutes.
+    diag_.Error(
+        pos, what + " '" + raw + "'" + (unknown_.size() <= 100 ? DidYouMean(raw, candidates) : ""));
+  }
+  void CountUnknownUses() {
+    for (const auto& [name, u] : unknown_)
+      if (u.more > 0)
+        diag_.Append(u.index, " (used " + std::to_string(u.more) + " more time" +
+                                  (u.more == 1 ? "" : "s") + ")");
+  }
+
   std::string Spelled(const std::string& name) const {
     auto it = spelled_.find(name);
     return it == spelled_.end() ? name : it->second;
@@ -754,7 +779,7 @@ class Compiler {
     }
     const ProcSym* p = FindProc(e.text);
     if (!p) {
-      diag_.Error(e.pos, "unknown name '" + e.raw + "'" + DidYouMean(e.raw, ValueNames()));
+      Unknown(e.pos, "unknown name", e.raw, ValueNames());
       return;
     }
     if (!p->isFunc) diag_.Error(e.pos, "text where a number is needed ('" + e.raw + "' is a PROC)");
@@ -807,7 +832,7 @@ class Compiler {
     Ty t = TypeOf(a);
     if (t == Ty::Bad) {
       if (a.kind == Expr::Name || a.kind == Expr::Call)
-        diag_.Error(a.pos, "unknown name '" + a.raw + "'" + DidYouMean(a.raw, ValueNames()));
+        Unknown(a.pos, "unknown name", a.raw, ValueNames());
       return;
     }
     if (t == Ty::None) {
@@ -1060,7 +1085,7 @@ class Compiler {
         }
         const ProcSym* p = FindProc(e.text);
         if (!p) {
-          diag_.Error(e.pos, "unknown name '" + e.raw + "'" + DidYouMean(e.raw, ValueNames()));
+          Unknown(e.pos, "unknown name", e.raw, ValueNames());
           return;
         }
         if (p->isFunc)
@@ -1229,7 +1254,7 @@ class Compiler {
         if (FindConst(t.text, c))
           diag_.Error(t.pos, "'" + t.raw + "' is a constant and cannot be assigned");
         else
-          diag_.Error(t.pos, "unknown variable '" + t.raw + "'" + DidYouMean(t.raw, VarNames()));
+          Unknown(t.pos, "unknown variable", t.raw, VarNames());
         return;
       }
       kind = v->kind;
@@ -1279,8 +1304,7 @@ class Compiler {
     }
     const ProcSym* p = FindProc(s.name);
     if (!p) {
-      diag_.Error(s.pos, "unknown command or procedure '" + s.raw + "'" +
-                             DidYouMean(s.raw, StatementNames()));
+      Unknown(s.pos, "unknown command or procedure", s.raw, StatementNames());
       return;
     }
     Record(Here(), s.pos, s.name);
@@ -1365,6 +1389,11 @@ class Compiler {
   std::set<std::string> headerSeen_;
   std::map<std::string, std::string> spelled_;  // upper-case name -> as declared
   std::int64_t unusedConst_ = 0;
+  struct UnknownUse {
+    std::size_t index;  // of its message
+    int more;
+  };
+  std::map<std::string, UnknownUse> unknown_;
   bool haveTitle_ = false;
 };
 

@@ -4,6 +4,8 @@
 #include <map>
 #include <tuple>
 
+#include "tools/vxdef/safeprint.h"
+
 namespace vxdef {
 
 bool Diagnostics::HasErrors() const {
@@ -26,7 +28,8 @@ std::string Diagnostics::Format() const {
   for (const auto& d : list_) {
     out += d.pos.file + ":" + std::to_string(d.pos.line) + ":" + std::to_string(d.pos.col) + ": ";
     out += d.error ? "error: " : "warning: ";
-    out += d.text + "\n";
+    // Messages quote the source, which may hold any byte.
+    out += EscapeControls(d.text) + "\n";
   }
   return out;
 }

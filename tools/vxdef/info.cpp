@@ -37,7 +37,11 @@ std::string TypeName(const std::string& listed) {
 std::string Call(const CommandUse& u) {
   std::string s(vxrun::CommandName(u.number));
   s += "(";
-  for (std::size_t i = 0; i < u.args.size(); ++i) s += (i ? ", " : "") + u.args[i];
+  for (std::size_t i = 0; i < u.args.size(); ++i) {
+    // WRITENUM's type by its name.
+    const bool type = u.number == cmd::WRITENUM && i == 1;
+    s += (i ? ", " : "") + (type ? TypeName(u.args[i]) : u.args[i]);
+  }
   return s + ")";
 }
 

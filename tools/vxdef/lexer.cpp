@@ -24,6 +24,13 @@ std::vector<Token> Lex(const std::string& file, const std::string& text, Diagnos
   auto here = [&](std::size_t at) {
     return SrcPos{file, line, static_cast<int>(at - lineStart) + 1};
   };
+  // One fault a line: the rest of a broken line is its consequence.
+  int faultLine = 0;
+  auto fault = [&](const SrcPos& p, const std::string& text) {
+    if (p.line == faultLine) return;
+    faultLine = p.line;
+    diag.Error(p, text);
+  };
   auto push = [&](Tok k, std::string t, std::size_t at) {
     Token tok;
     tok.kind = k;
@@ -87,7 +94,7 @@ std::vector<Token> Lex(const std::string& file, const std::string& text, Diagnos
         ++j;
       }
       Token* t = push(Tok::Number, text.substr(i, j - i), i);
-      if (base == 16 && j == digitsAt) diag.Error(t->pos, "hexadecimal number without digits");
+      if (base == 16 && j == digitsAt) fault(t->pos, "hexadecimal number without digits");
       // 0x80000000..0xFFFFFFFF are the 32-bit patterns of negative numbers.
       if (base == 16 && !over && v > 0x7FFFFFFFLL) v -= 0x100000000LL;
       if (base == 10 && v > 0x7FFFFFFFLL) over = true;
@@ -95,7 +102,7 @@ std::vector<Token> Lex(const std::string& file, const std::string& text, Diagnos
       t->num = v;
       t->overflow = over;
       if (j < text.size() && IsWordChar(static_cast<unsigned char>(text[j])))
-        diag.Error(here(j), "letters directly after a number");
+        fault(here(j), "letters directly after a number");
       i = j;
       continue;
     }
@@ -116,7 +123,7 @@ std::vector<Token> Lex(const std::string& file, const std::string& text, Diagnos
         }
         body += text[j++];
       }
-      if (!closed) diag.Error(here(i), "text not closed on its line");
+      if (!closed) fault(here(i), "text not closed on its line");
       push(Tok::Text, body, i);
       i = closed ? j + 1 : j;
       continue;
@@ -136,7 +143,7 @@ std::vector<Token> Lex(const std::string& file, const std::string& text, Diagnos
       ++i;
       continue;
     }
-    diag.Error(here(i), "unexpected character '" + std::string(1, static_cast<char>(c)) + "'");
+    fault(here(i), "unexpected character '" + std::string(1, static_cast<char>(c)) + "'");
     ++i;
   }
   push(Tok::Newline, "", i);

@@ -46,7 +46,12 @@ class Parser {
     }
     Err("expected '" + sym + "'");
   }
-  void Err(const std::string& text) { diag_.Error(Cur().pos, text + Found()); }
+  // One syntax fault a line: what follows the first is its consequence.
+  void Err(const std::string& text) {
+    const SrcPos& p = Cur().pos;
+    if (diag_.ErrorOnLine(p)) return;
+    diag_.Error(p, text + Found());
+  }
   std::string Found() const {
     switch (Cur().kind) {
       case Tok::Newline:

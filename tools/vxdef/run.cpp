@@ -45,6 +45,8 @@ int RunDefinition(const std::string& file) {
   String gerror;
   if (!vxbutton::StartG(0, gerror)) {
     std::fprintf(stderr, "vxdef: %s\n", gerror.str().c_str());
+    if (!platform::kit::InitGraphicsError().empty())
+      std::fprintf(stderr, "vxdef: %s\n", platform::kit::InitGraphicsError().c_str());
     return 1;
   }
   vxconst::StartTimer();

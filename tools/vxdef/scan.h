@@ -46,7 +46,7 @@ struct ScanResult {
   std::size_t total = 0;            // every candidate found
 };
 
-// Needs two snapshots or more; false with a message when the hints cannot
+// Needs one snapshot or more; false with a message when the hints cannot
 // be used together (texts mixed with numbers or relations).
 bool Scan(const std::vector<ScanSnapshot>& snaps, std::size_t keep, ScanResult& out,
           std::string& error);

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "config/config.h"
-#include "images/vxbgp.h"
-#include "images/vxclip.h"
 #include "platform/dos.h"
 #include "platform/kit.h"
+#include "toolkit/vxbgp.h"
 #include "toolkit/vxbutton.h"
+#include "toolkit/vxclip.h"
 
 namespace kit = platform::kit;
 

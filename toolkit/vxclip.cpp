@@ -1,4 +1,4 @@
-#include "images/vxclip.h"
+#include "toolkit/vxclip.h"
 
 #include <cstdlib>
 

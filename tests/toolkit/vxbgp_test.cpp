@@ -1,7 +1,7 @@
-#include "images/vxbgp.h"
+#include "toolkit/vxbgp.h"
 
 #include "images/pcxcodec.h"
-#include "images/screens_fixture.h"
+#include "toolkit/screens_fixture.h"
 
 using namespace vxbgp;
 using pictest::ScreensTest;

@@ -1,4 +1,4 @@
-#include "images/vxbgp.h"
+#include "toolkit/vxbgp.h"
 
 #include <algorithm>
 #include <vector>

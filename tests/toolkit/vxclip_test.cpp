@@ -1,4 +1,4 @@
-#include "images/vxclip.h"
+#include "toolkit/vxclip.h"
 
 #include "images/pcxcodec.h"
 #include "images/picture_fixture.h"

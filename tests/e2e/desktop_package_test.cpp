@@ -1,0 +1,182 @@
+// The program as a desktop system installs it: manual pages without
+// warnings, a desktop entry and AppStream data that their validators
+// accept, an icon at every usual size, a Debian package that holds all of
+// it with the right dependencies, and a run.sh that installs only what
+// running needs. Each check is skipped where its Debian tool is missing.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+  int code = -1;
+  std::string out, err;
+};
+
+std::string Slurp(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+class DesktopPackage : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/vxdeskXXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  Result Sh(const std::string& cmd) const {
+    const std::string full =
+        "(" + cmd + ") >'" + (dir_ / "out").string() + "' 2>'" + (dir_ / "err").string() + "'";
+    const int rc = std::system(full.c_str());
+    Result r;
+    r.code = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    r.out = Slurp(dir_ / "out");
+    r.err = Slurp(dir_ / "err");
+    return r;
+  }
+  static bool Have(const std::string& tool) {
+    return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
+  }
+  fs::path dir_;
+};
+
+const char* const kPages[] = {
+    "vorlix.1", "vx.1", "vxdef.1", "vxdos.1", "vxassets.1", "vx-newdir.1", "vorlix-definitions.5"};
+
+TEST_F(DesktopPackage, ManualPagesFormatWithoutWarnings) {
+  if (!Have("groff")) GTEST_SKIP() << "needs groff";
+  for (const char* page : kPages) {
+    const std::string path = std::string(VX_BINARY_DIR) + "/man/" + page;
+    ASSERT_TRUE(fs::exists(path)) << path;
+    const Result g = Sh("groff -ww -man -z -Tutf8 '" + path + "'");
+    EXPECT_EQ(g.code, 0) << page;
+    EXPECT_EQ(g.err, "") << page;
+    // The version comes from the build, not from the page's source.
+    EXPECT_EQ(Slurp(path).find("@PROJECT_VERSION@"), std::string::npos) << page;
+    if (Have("man")) {
+      const Result m = Sh("MANWIDTH=80 man --warnings -l '" + path + ".gz'");
+      EXPECT_EQ(m.code, 0) << page;
+      EXPECT_EQ(m.err, "") << page;
+      EXPECT_NE(m.out.find("NAME"), std::string::npos) << page;
+    }
+  }
+}
+
+TEST_F(DesktopPackage, DesktopEntryAppStreamAndIconsAreValid) {
+  const std::string entry = std::string(VX_SOURCE_DIR) + "/desktop/vorlix.desktop";
+  if (Have("desktop-file-validate")) {
+    const Result r = Sh("desktop-file-validate '" + entry + "'");
+    EXPECT_EQ(r.code, 0) << r.out << r.err;
+    EXPECT_EQ(r.out + r.err, "");
+  }
+  const std::string text = Slurp(entry);
+  EXPECT_NE(text.find("\nExec=vx --desktop\n"), std::string::npos);
+  EXPECT_NE(text.find("\nIcon=vorlix\n"), std::string::npos);
+  if (Have("appstreamcli")) {
+    const Result r = Sh("appstreamcli validate --no-net '" VX_BINARY_DIR
+                        "/io.github.vorlix.Vorlix.metainfo.xml'");
+    EXPECT_EQ(r.code, 0) << r.out << r.err;
+  }
+  // Every size as an RGBA PNG of that size.
+  for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+    const std::string n = std::to_string(size);
+    const std::string png =
+        Slurp(fs::path(VX_BINARY_DIR) / "icons" / (n + "x" + n) / "apps" / "vorlix.png");
+    ASSERT_GT(png.size(), 26u) << size;
+    EXPECT_EQ(png.substr(1, 3), "PNG") << size;
+    auto be32 = [&](std::size_t at) {
+      return static_cast<int>((static_cast<unsigned char>(png[at]) << 24) |
+                              (static_cast<unsigned char>(png[at + 1]) << 16) |
+                              (static_cast<unsigned char>(png[at + 2]) << 8) |
+                              static_cast<unsigned char>(png[at + 3]));
+    };
+    EXPECT_EQ(be32(16), size);
+    EXPECT_EQ(be32(20), size);
+    EXPECT_EQ(png[25], 6) << "RGBA, so the corners can be clear";
+  }
+}
+
+TEST_F(DesktopPackage, TheDebianPackageHoldsEverythingAndNamesItsDependencies) {
+  if (!Have("cpack") || !Have("dpkg-deb") || !Have("dpkg-shlibdeps")) {
+    GTEST_SKIP() << "needs cpack, dpkg-deb and dpkg-shlibdeps";
+  }
+  // Both runs of the suite would package the same build tree at once.
+  if (std::getenv("VX_NOCACHE")) GTEST_SKIP() << "packaged by the other run";
+  const Result made = Sh("cd '" VX_BINARY_DIR "' && cpack -G DEB -B '" + dir_.string() + "'");
+  ASSERT_EQ(made.code, 0) << made.out << made.err;
+  std::string deb;
+  for (const auto& e : fs::directory_iterator(dir_))
+    if (e.path().extension() == ".deb") deb = e.path().string();
+  ASSERT_FALSE(deb.empty()) << made.out;
+  EXPECT_EQ(fs::path(deb).filename().string().rfind("vorlix_", 0), 0u) << deb;
+
+  const Result list = Sh("dpkg-deb -c '" + deb + "'");
+  ASSERT_EQ(list.code, 0) << list.err;
+  std::vector<std::string> want = {"./usr/bin/vorlix",
+                                   "./usr/bin/vx",
+                                   "./usr/bin/vxdef",
+                                   "./usr/bin/vxdos",
+                                   "./usr/bin/vxassets",
+                                   "./usr/bin/vx-newdir",
+                                   "./usr/share/vorlix/MAINFONT.DAT",
+                                   "./usr/share/applications/vorlix.desktop",
+                                   "./usr/share/metainfo/io.github.vorlix.Vorlix.metainfo.xml",
+                                   "./usr/share/icons/hicolor/48x48/apps/vorlix.png",
+                                   "./usr/share/icons/hicolor/256x256/apps/vorlix.png",
+                                   "./usr/share/man/man5/vorlix-definitions.5.gz",
+                                   "./usr/share/doc/vorlix/definitions.md"};
+  for (const char* page : kPages) {
+    const std::string p = page;
+    if (p.back() == '1') want.push_back("./usr/share/man/man1/" + p + ".gz");
+  }
+  for (const std::string& w : want)
+    EXPECT_NE(list.out.find(" " + w + "\n"), std::string::npos) << w << "\n" << list.out;
+  // Build helpers stay out.
+  EXPECT_EQ(list.out.find("/kitdemo"), std::string::npos);
+  EXPECT_EQ(list.out.find("/vxfont"), std::string::npos);
+
+  const Result depends = Sh("dpkg-deb -f '" + deb + "' Depends Recommends Version");
+  ASSERT_EQ(depends.code, 0) << depends.err;
+  EXPECT_NE(depends.out.find("libsdl2-2.0-0"), std::string::npos) << depends.out;
+  EXPECT_NE(depends.out.find("libpng16-16"), std::string::npos) << depends.out;
+  EXPECT_NE(depends.out.find("Recommends: dosbox"), std::string::npos) << depends.out;
+}
+
+TEST_F(DesktopPackage, RunShInstallsOnlyWhatRunningNeeds) {
+  const Result r = Sh("cd '" VX_SOURCE_DIR
+                      "' && bash -c 'source scripts/deps.sh && "
+                      "printf \"%s\\n\" \"${VX_RUN_PACKAGES[@]}\" && echo -- && "
+                      "printf \"%s\\n\" \"${VX_PACKAGES[@]}\"'");
+  ASSERT_EQ(r.code, 0) << r.err;
+  const std::string run = r.out.substr(0, r.out.find("--\n"));
+  const std::string all = r.out.substr(r.out.find("--\n"));
+  for (const char* p : {"g++", "cmake", "libsdl2-dev", "dosbox"}) {
+    EXPECT_NE(run.find(std::string(p) + "\n"), std::string::npos) << p;
+  }
+  for (const char* p : {"clang", "libgtest-dev", "libbenchmark-dev", "hyperfine", "xvfb"}) {
+    EXPECT_EQ(run.find(std::string(p) + "\n"), std::string::npos) << p;
+    EXPECT_NE(all.find(std::string(p) + "\n"), std::string::npos) << p;
+  }
+  EXPECT_NE(Slurp(fs::path(VX_SOURCE_DIR) / "run.sh").find("\nvx_install_deps run\n"),
+            std::string::npos);
+  EXPECT_NE(Slurp(fs::path(VX_SOURCE_DIR) / "test.sh").find("\nvx_install_deps\n"),
+            std::string::npos);
+}
+
+}  // namespace
