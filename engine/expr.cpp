@@ -475,7 +475,7 @@ Longint PeekLabel() {
 
 }  // namespace
 
-void ForgetDecodedNumbers() {
+void ForgetDecoded() {
   if (!DecodedNumbers.empty()) std::fill(DecodedNumbers.begin(), DecodedNumbers.end(), Decoded{});
   if (!CompiledAt.empty()) std::fill(CompiledAt.begin(), CompiledAt.end(), -1);
   Expressions.clear();

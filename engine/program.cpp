@@ -46,7 +46,7 @@ void AllocateStores() {
   VNum->fill(0);
   StrHeap->fill(0);
   PagePos.fill(0);
-  ForgetDecodedNumbers();
+  ForgetDecoded();
   StringSize = DefaultStringSize;
   if (!GlobalStack) {
     GlobalStack = new StackT;
@@ -166,7 +166,7 @@ void UnEncrypt() {
 }
 
 void ScanProgram() {
-  ForgetDecodedNumbers();
+  ForgetDecoded();
   PC = 1;
   PageExit = 0;
   ProgramExit = 0;

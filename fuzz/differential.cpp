@@ -122,7 +122,7 @@ RunState RunIn(const std::vector<Byte>& program, Mode mode) {
   // The next input starts as the program does.
   vxrun::decoded::CacheSetting = -1;
   vxrun::decoded::UseStatementRecords(true);
-  vxrun::ForgetDecodedNumbers();
+  vxrun::ForgetDecoded();
   return s;
 }
 

@@ -131,8 +131,10 @@ int ReadFile(std::string_view path, std::vector<Byte>& data);
 int WriteFile(std::string_view path, const void* data, std::size_t size);
 // Replaces the whole file (or creates it) so that an interruption leaves
 // the old contents or the new ones, never a mix: the new contents are
-// written beside it, flushed to the disk and renamed over it.
-int ReplaceFile(std::string_view path, const void* data, std::size_t size);
+// written beside it, flushed to the disk and renamed over it. A file that
+// lives only until the launcher reads it (`durable` false) skips the wait
+// for the disk: it is still renamed into place whole.
+int ReplaceFile(std::string_view path, const void* data, std::size_t size, bool durable = true);
 
 int Delete(std::string_view path);  // no wildcards; never a directory
 // Renames or moves a file or directory within one drive: kNotSameDevice

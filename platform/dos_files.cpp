@@ -324,7 +324,7 @@ int WriteFile(std::string_view path, const void* data, std::size_t size) {
   return err ? err : closeErr;
 }
 
-int ReplaceFile(std::string_view path, const void* data, std::size_t size) {
+int ReplaceFile(std::string_view path, const void* data, std::size_t size, bool durable) {
   if (size > 0xFFFFFFFFu) return kInvalidFunction;
   Target t;
   if (const int err = Locate(path, t)) return err;
@@ -360,7 +360,7 @@ int ReplaceFile(std::string_view path, const void* data, std::size_t size) {
     p += n;
     left -= static_cast<std::size_t>(n);
   }
-  if (!err && ::fsync(fd) != 0) err = FromErrno(errno, kDiskFull);
+  if (!err && durable && ::fsync(fd) != 0) err = FromErrno(errno, kDiskFull);
   if (::close(fd) != 0 && !err) err = kDiskFull;
   if (!err && ::renameat(dir.fd, temp.c_str(), dir.fd, host.c_str()) != 0)
     err = FromErrno(errno, kAccessDenied);
@@ -369,7 +369,7 @@ int ReplaceFile(std::string_view path, const void* data, std::size_t size) {
     ::unlinkat(dir.fd, temp.c_str(), 0);
     return err;
   }
-  ::fsync(dir.fd);
+  if (durable) ::fsync(dir.fd);
   return kOk;
 }
 

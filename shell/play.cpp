@@ -24,6 +24,11 @@ namespace dos = platform::dos;
 
 namespace {
 
+// RUNPROG.BAT and RUNPROG.VX live only until the launcher reads them, right
+// after this run ends, and the launcher removes any it finds before a
+// start: they are renamed into place whole but not waited for on the disk.
+constexpr bool kTransient = false;
+
 bool IsFile(std::string_view path) {
   Byte attr = 0;
   return dos::GetAttributes(path, attr) == dos::kOk && (attr & dos::kDirectory) == 0;
@@ -47,7 +52,7 @@ void MarkRunProg(const std::string& settingsFile) {
   const std::string token = platform::Setting("VX_RUNTOKEN");
   if (token.empty()) return;
   const std::string text = NoControlChars(token) + "\r\n" + settingsFile + "\r\n";
-  if (dos::ReplaceFile("RUNPROG.VX", text.data(), text.size()) != dos::kOk)
+  if (dos::ReplaceFile("RUNPROG.VX", text.data(), text.size(), kTransient) != dos::kOk)
     FatalFile(101, "RUNPROG.VX");
 }
 
@@ -89,7 +94,7 @@ bool MakeRunProg(std::string_view PathIn) {
   line((win ? "WIN  " : "CALL ") + name + " " + A);
   line(drive + ":");
   line("CD " + VXDIR);
-  if (dos::ReplaceFile("RUNPROG.BAT", text.data(), text.size()) != dos::kOk)
+  if (dos::ReplaceFile("RUNPROG.BAT", text.data(), text.size(), kTransient) != dos::kOk)
     FatalFile(101, "RUNPROG.BAT");
   return true;
 }
