@@ -7,19 +7,19 @@
 namespace platform::backend {
 
 namespace {
-Backend* g_current = nullptr;
+Backend* g_backend = nullptr;
 kit::Backend g_kind = kit::Backend::Sdl;
 
 void Select(kit::Backend which) {
   g_kind = which;
-  g_current = which == kit::Backend::Headless ? &Headless() : &Sdl();
+  g_backend = which == kit::Backend::Headless ? &Headless() : &Sdl();
 }
 }  // namespace
 
 Backend& Current() {
-  if (!g_current)
+  if (!g_backend)
     Select(Setting("VX_VIDEO") == "headless" ? kit::Backend::Headless : kit::Backend::Sdl);
-  return *g_current;
+  return *g_backend;
 }
 
 kit::Backend CurrentKind() {
