@@ -82,8 +82,8 @@ void NotifyQuit(QuitReason reason) {
 
 // ---- Tests --------------------------------------------------------------------------------
 
-void ResetForTests(Backend backend) {
-  backend::Choose(backend);
+void ResetForTests(Backend which) {
+  backend::Choose(which);
   g_quitHandler = nullptr;
   g_idleAfterEnd = 0;
   g_haveLastRead = false;
