@@ -244,8 +244,9 @@ TEST_F(DemoLauncherTest, OnlyTheBatchFileVorlixWroteForThisStartIsRun) {
         Shell("cd " + Quote(vx.string()) + " && " + Quote((bin / "vx").string()), tmp);
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(ReadFile(tmp / "vxdos-runs"), c.runs);
-    if (!*c.runs)
+    if (!*c.runs) {
       EXPECT_EQ(r.err, "vx: RUNPROG.BAT was not written by Vorlix for PLAY, so it is not run.\n");
+    }
     for (const auto& e : fs::directory_iterator(vx)) {
       const std::string n = e.path().filename().string();
       EXPECT_FALSE(n.rfind("RUNPROG", 0) == 0 || n.rfind("runprog", 0) == 0 ||
