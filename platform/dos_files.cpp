@@ -24,33 +24,7 @@ constexpr int kFirstHandle = 5;
 constexpr int kMaxHandles = 250;
 std::map<int, OpenFile> g_files;
 
-int FromErrno(int e, int otherwise) {
-  switch (e) {
-    case ENOENT:
-      return kFileNotFound;
-    case ENOTDIR:
-      return kPathNotFound;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case EISDIR:
-    case EEXIST:
-    case ENOTEMPTY:
-    case EBUSY:
-      return kAccessDenied;
-    case EMFILE:
-    case ENFILE:
-      return kTooManyOpenFiles;
-    case ENOSPC:
-    case EFBIG:
-    case EDQUOT:
-      return kDiskFull;
-    case ENOMEM:
-      return kInsufficientMemory;
-    default:
-      return otherwise;
-  }
-}
+using detail::FromErrno;
 
 int NewHandle(int fd, OpenMode mode, int& handle) {
   for (int h = kFirstHandle; h < kFirstHandle + kMaxHandles; ++h)
@@ -491,5 +465,37 @@ int GetFileTime(std::string_view path, Word& time, Word& date) {
   date = static_cast<Word>(packed >> 16);
   return kOk;
 }
+
+namespace detail {
+
+int FromErrno(int e, int otherwise) {
+  switch (e) {
+    case ENOENT:
+      return kFileNotFound;
+    case ENOTDIR:
+      return kPathNotFound;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case EEXIST:
+    case ENOTEMPTY:
+    case EBUSY:
+      return kAccessDenied;
+    case EMFILE:
+    case ENFILE:
+      return kTooManyOpenFiles;
+    case ENOSPC:
+    case EFBIG:
+    case EDQUOT:
+      return kDiskFull;
+    case ENOMEM:
+      return kInsufficientMemory;
+    default:
+      return otherwise;
+  }
+}
+
+}  // namespace detail
 
 }  // namespace platform::dos

@@ -193,4 +193,7 @@ bool RealPath(const std::string& path, std::string& out);
 // True when `path` is `root` or lies below it (both resolved paths).
 bool Inside(const std::string& root, const std::string& path);
 
+// The DOS error for a host errno; `otherwise` for one DOS has no word for.
+int FromErrno(int e, int otherwise);
+
 }  // namespace platform::dos::detail

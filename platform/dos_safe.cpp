@@ -17,32 +17,7 @@ namespace platform::dos {
 
 namespace {
 
-int FromErrnoSafe(int e, int otherwise) {
-  switch (e) {
-    case ENOENT:
-      return kFileNotFound;
-    case ENOTDIR:
-      return kPathNotFound;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case EISDIR:
-    case EEXIST:
-    case EBUSY:
-      return kAccessDenied;
-    case EMFILE:
-    case ENFILE:
-      return kTooManyOpenFiles;
-    case ENOSPC:
-    case EFBIG:
-    case EDQUOT:
-      return kDiskFull;
-    case ENOMEM:
-      return kInsufficientMemory;
-    default:
-      return otherwise;
-  }
-}
+using detail::FromErrno;
 
 // A DOS path resolved to the host file it names. For a link (the listing
 // shows only those that lead inside the drive) the file it leads to, so a
@@ -155,14 +130,14 @@ template <typename Change>
 int WriteBeside(int src, const struct stat& st, const HostFile& target, Change change) {
   const std::string temp = target.path + ".vx-new";
   const int out = ::open(temp.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (out < 0) return FromErrnoSafe(errno, kAccessDenied);
+  if (out < 0) return FromErrno(errno, kAccessDenied);
   int err = kOk;
   if (!CopyContents(src, out, st.st_size) || !change(out) || ::fsync(out) != 0)
-    err = FromErrnoSafe(errno, kDiskFull);
-  if (!err && ::fchmod(out, st.st_mode & 07777) != 0) err = FromErrnoSafe(errno, kAccessDenied);
+    err = FromErrno(errno, kDiskFull);
+  if (!err && ::fchmod(out, st.st_mode & 07777) != 0) err = FromErrno(errno, kAccessDenied);
   if (::close(out) != 0 && !err) err = kDiskFull;
   if (!err && ::rename(temp.c_str(), target.path.c_str()) != 0)
-    err = FromErrnoSafe(errno, kAccessDenied);
+    err = FromErrno(errno, kAccessDenied);
   if (err) ::unlink(temp.c_str());
   detail::ForgetDirectory(target.dir);
   if (!err) SyncDir(target.dir);
@@ -171,7 +146,7 @@ int WriteBeside(int src, const struct stat& st, const HostFile& target, Change c
 
 int OpenSource(const HostFile& f, int& fd, struct stat& st) {
   fd = ::open(f.path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return FromErrnoSafe(errno, kAccessDenied);
+  if (fd < 0) return FromErrno(errno, kAccessDenied);
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
     return kAccessDenied;
