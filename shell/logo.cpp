@@ -183,7 +183,13 @@ void LoadLogo() {
   g_skip = Implode(155, 414, "RUREDODI.PCC", g_skip);
 
   const Longint Time1 = vxconst::ReadTimer();
+  // The menu's picture is loaded with its palette while the logo is on the
+  // screen, and that load sets 128..255 to the halves of the menu's colours:
+  // the logo keeps its own there until it has faded out.
+  kit::PalType shown;
+  kit::ReadPalette(0, 128, 255, &shown[128]);
   WhileLogo();
+  kit::WritePalette(0, 128, 255, &shown[128]);
   const Longint Time2 = vxconst::ReadTimer();
   const Longint ET = std::abs(Time2 - Time1);
   if (ET < 4000 && !g_skip) g_skip = vxbutton::Wait(4000 - ET);

@@ -166,5 +166,28 @@ TEST_F(StartTest, TheLogoKeepsTheMenuAwayForSecondsUnlessAReleaseSkipsIt) {
   }
 }
 
+TEST_F(StartTest, TheLogoKeepsItsColoursWhileTheMenuIsComposedBehindIt) {
+  // The logo's one colour sits at 200; the menu's picture has other colours
+  // everywhere, so its half-brights would give 200 a dark red.
+  std::vector<Byte> logoPal(768, 0), menuPal(768, 0);
+  logoPal[200 * 3 + 1] = 255;
+  for (int i = 0; i < 128; ++i) menuPal[i * 3] = 255;
+  std::vector<Byte> logo(64 * 48, 200), menu(64 * 48, 72);
+  const std::vector<Byte> l = pcxlab::EncodePicture8(logo.data(), 64, 48, logoPal.data());
+  const std::vector<Byte> m = pcxlab::EncodePicture8(menu.data(), 64, 48, menuPal.data());
+  Write("PIC/LOGO.PCX", std::string(l.begin(), l.end()));
+  Write("PIC/MAIN_SW.PCX", std::string(m.begin(), m.end()));
+  fs::remove(P("FIRST.TMP"));
+  // Two and a half seconds in: faded in, the menu composed, not yet faded out.
+  const RunResult r = Run("wait 2500\nshot s.png\nwait 30000\nkey ALT+X\n");
+  EXPECT_EQ(r.code, 0) << r.err;
+  const Shot s = LoadShot("s.png");
+  ASSERT_TRUE(s.ok());
+  const unsigned char* px = &s.rgb[(10 * 640 + 10) * 3];
+  EXPECT_EQ(px[0], 0);
+  EXPECT_EQ(px[1], 255);
+  EXPECT_EQ(px[2], 0);
+}
+
 }  // namespace
 }  // namespace shell_e2e
