@@ -154,6 +154,19 @@ int OpenSource(const HostFile& f, int& fd, struct stat& st) {
   return kOk;
 }
 
+// Writes `target` anew from the open source `src` (its copy, then
+// `change`), when the target's drive has room for what the source occupies:
+// its blocks, holes not counted. Closes `src`.
+template <typename Change>
+int ReplaceFrom(int src, const struct stat& st, const HostFile& target, Change change) {
+  const std::uint64_t used =
+      std::min<std::uint64_t>(static_cast<std::uint64_t>(st.st_blocks) * 512u,
+                              static_cast<std::uint64_t>(st.st_size) + 4096u);
+  const int err = HasRoom(target.dir, used) ? WriteBeside(src, st, target, change) : kDiskFull;
+  ::close(src);
+  return err;
+}
+
 }  // namespace
 
 int CopySafely(std::string_view from, std::string_view to) {
@@ -163,18 +176,7 @@ int CopySafely(std::string_view from, std::string_view to) {
   int in = -1;
   struct stat st {};
   if (const int err = OpenSource(src, in, st)) return err;
-  // What the copy occupies: the blocks the source has, holes not counted.
-  const std::uint64_t used =
-      std::min<std::uint64_t>(static_cast<std::uint64_t>(st.st_blocks) * 512u,
-                              static_cast<std::uint64_t>(st.st_size) + 4096u);
-  int err = kOk;
-  if (!HasRoom(dst.dir, used)) {
-    err = kDiskFull;
-  } else {
-    err = WriteBeside(in, st, dst, [](int) { return true; });
-  }
-  ::close(in);
-  return err;
+  return ReplaceFrom(in, st, dst, [](int) { return true; });
 }
 
 int ChangeFile(std::string_view path, const std::vector<FileChange>& changes) {
@@ -183,24 +185,14 @@ int ChangeFile(std::string_view path, const std::vector<FileChange>& changes) {
   int in = -1;
   struct stat st {};
   if (const int err = OpenSource(f, in, st)) return err;
-  const std::uint64_t used =
-      std::min<std::uint64_t>(static_cast<std::uint64_t>(st.st_blocks) * 512u,
-                              static_cast<std::uint64_t>(st.st_size) + 4096u);
-  int err = kOk;
-  if (!HasRoom(f.dir, used)) {
-    err = kDiskFull;
-  } else {
-    err = WriteBeside(in, st, f, [&changes](int out) {
-      for (const auto& c : changes) {
-        if (!WriteAll(out, reinterpret_cast<const char*>(c.bytes.data()), c.bytes.size(),
-                      static_cast<off_t>(c.position)))
-          return false;
-      }
-      return true;
-    });
-  }
-  ::close(in);
-  return err;
+  return ReplaceFrom(in, st, f, [&changes](int out) {
+    for (const auto& c : changes) {
+      if (!WriteAll(out, reinterpret_cast<const char*>(c.bytes.data()), c.bytes.size(),
+                    static_cast<off_t>(c.position)))
+        return false;
+    }
+    return true;
+  });
 }
 
 }  // namespace platform::dos
