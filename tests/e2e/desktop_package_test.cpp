@@ -4,8 +4,6 @@
 // it with the right dependencies, and a run.sh that installs only what
 // running needs. Each check is skipped where its Debian tool is missing.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -15,45 +13,22 @@
 #include <string>
 #include <vector>
 
+#include "support/programs.h"
+#include "support/temp_drive.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-  int code = -1;
-  std::string out, err;
-};
-
-std::string Slurp(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(f), {});
-}
+using Result = vxtest::RunResult;
+using vxtest::ReadFile;
 
 class DesktopPackage : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/vxdeskXXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  Result Sh(const std::string& cmd) const {
-    const std::string full =
-        "(" + cmd + ") >'" + (dir_ / "out").string() + "' 2>'" + (dir_ / "err").string() + "'";
-    const int rc = std::system(full.c_str());
-    Result r;
-    r.code = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    r.out = Slurp(dir_ / "out");
-    r.err = Slurp(dir_ / "err");
-    return r;
-  }
-  static bool Have(const std::string& tool) {
-    return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
-  }
-  fs::path dir_;
+  Result Sh(const std::string& cmd) const { return vxtest::RunShell(cmd, dir_); }
+  static bool Have(const std::string& tool) { return vxtest::HostHas(tool); }
+  vxtest::TempDrive temp_{"vxdesk"};
+  fs::path dir_ = temp_.root();
 };
 
 const char* const kPages[] = {
@@ -68,7 +43,7 @@ TEST_F(DesktopPackage, ManualPagesFormatWithoutWarnings) {
     EXPECT_EQ(g.code, 0) << page;
     EXPECT_EQ(g.err, "") << page;
     // The version comes from the build, not from the page's source.
-    EXPECT_EQ(Slurp(path).find("@PROJECT_VERSION@"), std::string::npos) << page;
+    EXPECT_EQ(ReadFile(path).find("@PROJECT_VERSION@"), std::string::npos) << page;
     if (Have("man")) {
       const Result m = Sh("MANWIDTH=80 man --warnings -l '" + path + ".gz'");
       EXPECT_EQ(m.code, 0) << page;
@@ -85,7 +60,7 @@ TEST_F(DesktopPackage, DesktopEntryAppStreamAndIconsAreValid) {
     EXPECT_EQ(r.code, 0) << r.out << r.err;
     EXPECT_EQ(r.out + r.err, "");
   }
-  const std::string text = Slurp(entry);
+  const std::string text = ReadFile(entry);
   EXPECT_NE(text.find("\nExec=vx --desktop\n"), std::string::npos);
   EXPECT_NE(text.find("\nIcon=vorlix\n"), std::string::npos);
   if (Have("appstreamcli")) {
@@ -97,7 +72,7 @@ TEST_F(DesktopPackage, DesktopEntryAppStreamAndIconsAreValid) {
   for (int size : {16, 24, 32, 48, 64, 128, 256}) {
     const std::string n = std::to_string(size);
     const std::string png =
-        Slurp(fs::path(VX_BINARY_DIR) / "icons" / (n + "x" + n) / "apps" / "vorlix.png");
+        ReadFile(fs::path(VX_BINARY_DIR) / "icons" / (n + "x" + n) / "apps" / "vorlix.png");
     ASSERT_GT(png.size(), 26u) << size;
     EXPECT_EQ(png.substr(1, 3), "PNG") << size;
     auto be32 = [&](std::size_t at) {
@@ -173,9 +148,9 @@ TEST_F(DesktopPackage, RunShInstallsOnlyWhatRunningNeeds) {
     EXPECT_EQ(run.find(std::string(p) + "\n"), std::string::npos) << p;
     EXPECT_NE(all.find(std::string(p) + "\n"), std::string::npos) << p;
   }
-  EXPECT_NE(Slurp(fs::path(VX_SOURCE_DIR) / "run.sh").find("\nvx_install_deps run\n"),
+  EXPECT_NE(ReadFile(fs::path(VX_SOURCE_DIR) / "run.sh").find("\nvx_install_deps run\n"),
             std::string::npos);
-  EXPECT_NE(Slurp(fs::path(VX_SOURCE_DIR) / "test.sh").find("\nvx_install_deps\n"),
+  EXPECT_NE(ReadFile(fs::path(VX_SOURCE_DIR) / "test.sh").find("\nvx_install_deps\n"),
             std::string::npos);
 }
 

@@ -2,8 +2,6 @@
 // build's one version), a wrong argument, and messages that name the
 // program. vx outside a Vorlix directory says what to do instead.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -12,45 +10,35 @@
 #include <regex>
 #include <string>
 
+#include "support/programs.h"
+#include "support/temp_drive.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string Slurp(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(f), {});
-}
-
 class ProgramsCli : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/vxcliXXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
   // Runs a program of the build in the test's folder, with no display and
   // no settings, so that nothing it should not do can succeed quietly.
   int Run(const std::string& program, const std::string& args) {
-    const std::string cmd = "cd '" + dir_.string() +
-                            "' && env -u DISPLAY -u WAYLAND_DISPLAY -u VX_VIDEO -u VX_DRIVES '" +
-                            VX_BINARY_DIR + "/" + program + "' " + args + " >'" +
-                            (dir_ / "out").string() + "' 2>'" + (dir_ / "err").string() + "'";
-    const int rc = std::system(cmd.c_str());
-    out = Slurp(dir_ / "out");
-    err = Slurp(dir_ / "err");
-    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    const vxtest::RunResult r =
+        vxtest::RunShell("cd '" + dir_.string() +
+                             "' && env -u DISPLAY -u WAYLAND_DISPLAY -u VX_VIDEO -u VX_DRIVES '" +
+                             VX_BINARY_DIR + "/" + program + "' " + args,
+                         dir_);
+    out = r.out;
+    err = r.err;
+    return r.code;
   }
-  fs::path dir_;
+  vxtest::TempDrive temp_{"vxcli"};
+  fs::path dir_ = temp_.root();
   std::string out, err;
 };
 
 // The project's version as CMakeLists.txt gives it.
 std::string ProjectVersion() {
-  const std::string text = Slurp(fs::path(VX_SOURCE_DIR) / "CMakeLists.txt");
+  const std::string text = vxtest::ReadFile(fs::path(VX_SOURCE_DIR) / "CMakeLists.txt");
   std::smatch m;
   if (!std::regex_search(text, m, std::regex(R"(project\(Vorlix VERSION ([0-9.]+))"))) return "";
   return m[1];
@@ -97,10 +85,9 @@ TEST_F(ProgramsCli, VxFromTheDesktopStartsInTheDirectoryOfTheSettings) {
   const std::string env = "HOME='" + (dir_ / "home").string() + "' XDG_CONFIG_HOME='" +
                           (dir_ / "config").string() + "' VX_VIDEO=headless VX_EVENTS='" +
                           (dir_ / "exit.txt").string() + "'";
-  const std::string cmd = "cd / && env " + env + " '" VX_BINARY_DIR "/vx' --desktop >'" +
-                          (dir_ / "out").string() + "' 2>'" + (dir_ / "err").string() + "'";
-  const int rc = std::system(cmd.c_str());
-  EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 3) << Slurp(dir_ / "err");
+  const vxtest::RunResult r =
+      vxtest::RunShell("cd / && env " + env + " '" VX_BINARY_DIR "/vx' --desktop", dir_);
+  EXPECT_EQ(r.code, 3) << r.err;
   const fs::path made = dir_ / "home/games/VORLIX";
   EXPECT_TRUE(fs::exists(made / "MAINFONT.DAT"));
   EXPECT_TRUE(fs::exists(made / "DEF"));
