@@ -33,8 +33,7 @@ void RunBody() {
     const Word at = PC;
     b = GetByte();
     if (QuitDef || stop.Stop()) return;
-    if (b == tok::Keyword && (PeekByte() == tok::kw::ENDPROC || PeekByte() == tok::kw::RETURN))
-      break;
+    if (b == tok::Keyword && EndsBody(PeekByte())) break;
     // The byte just read starts a decoded statement: it runs from there.
     if (stop.RunDecodedChecked(at)) continue;
     DoIt(b);

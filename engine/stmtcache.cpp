@@ -18,6 +18,7 @@
 #include "engine/decoded.h"
 #include "engine/expr.h"
 #include "engine/program.h"
+#include "engine/scan.h"
 #include "engine/statements.h"
 #include "engine/vars.h"
 
@@ -33,72 +34,11 @@ constexpr int kTries = 3;
 // Rounds one record stands for at most.
 constexpr int kMaxRounds = 200;
 
-struct Operand {
-  enum Kind : Byte { Const, Global, Local } kind = Const;
-  Longint v = 0;  // the number, or the variable's index (within the table)
-};
-
-struct Value {
-  enum Shape : Byte { One, Two, Steps } shape = One;
-  Byte op = 0;  // Two: a op b
-  Operand a, b;
-  int expr = -1;  // Steps: the recorded expression
-};
-
-enum Kind : Byte {
-  kSkip,
-  kAssignNum,
-  kAssignLNum,
-  kAssignStr,  // the slot decoded, the text read the slow way
-  kAssignLStr,
-  kWhile,
-  kEndWhile,
-  kIf,
-  kRepeat,
-  kUntil,
-  kGoto
-};
-
-struct Record {
-  Kind kind = kSkip;
-  int rounds = 0;  // rounds of the loop from the record's position to `next`
-  Word next = 0;   // where the loop reads on (GOTO: the label's position; a text: its start)
-  Word other = 0;  // a false WHILE or IF: where its skip ends; 0 when not known
-  Value x, y;      // assignment: index and value; WHILE, IF, UNTIL: y is the condition
-};
-
-// Position -> 1 + index in Records; 0 not tried yet; below 0 failed attempts.
-// Sized for every Word, since PC is one.
-std::vector<int> At;
-std::vector<Record> Records;
 bool RecordsOn = true;
 
-bool StartsStatement(Byte b) {
-  return b == tok::GlobalNum || b == tok::GlobalStr || b == tok::LocalNum || b == tok::LocalStr ||
-         b == tok::Identifier || b == tok::Command || b == tok::EndOfProgram || b == tok::Keyword;
-}
-
-// A keyword byte after which DoIt does nothing, and that no body loop
-// stops at.
+// DoIt does nothing for the keyword, and no body loop stops at it.
 bool QuietKeyword(Byte k) {
-  switch (k) {
-    case tok::EndOfProgram:
-    case tok::kw::IF:
-    case tok::kw::WHILE:
-    case tok::kw::ENDWHILE:
-    case tok::kw::PROC:
-    case tok::kw::FUNC:
-    case tok::kw::PAGE:
-    case tok::kw::GOTO:
-    case tok::kw::REPEAT:
-    case tok::kw::UNTIL:
-    case tok::kw::R_PAGE_R:
-    case tok::kw::ENDPROC:
-    case tok::kw::RETURN:
-      return false;
-    default:
-      return true;
-  }
+  return KeywordAction(k) == Action::Nothing && !EndsBody(k);
 }
 
 // GetByte at `pos` reads a byte without stopping the run.
@@ -118,7 +58,7 @@ int QuietRounds(Word& pos, int limit) {
     if (b == tok::Keyword) {
       if (!Readable(static_cast<Word>(pos + 1)) || !QuietKeyword((*PROG)[pos + 1u])) break;
       pos = static_cast<Word>(pos + 2);
-    } else if (StartsStatement(b)) {
+    } else if (ByteAction(b) != Action::Nothing) {
       break;
     } else {
       ++pos;
@@ -128,50 +68,12 @@ int QuietRounds(Word& pos, int limit) {
   return n;
 }
 
-// Where ExitWhile's skip ends when it starts at `pos`; 0 when it would
-// stop the run first.
-Word SkipWhile(Word pos) {
-  int depth = 1;
-  do {
-    if (!Readable(pos)) return 0;
-    if ((*PROG)[pos++] != tok::Keyword) continue;
-    if (!Readable(pos)) return 0;
-    const Byte k = (*PROG)[pos++];
-    if (k == tok::kw::WHILE) ++depth;
-    if (k == tok::kw::ENDWHILE) --depth;
-  } while (depth != 0);
-  return pos;
-}
-
-// Where the skip of a false IF ends when it starts at `pos` (HandleIF); 0
-// when it would stop the run first.
-Word SkipIf(Word pos) {
-  if (!Readable(pos)) return 0;
-  const Byte first = (*PROG)[pos++];
-  if (first == tok::Keyword && Peek(pos) == tok::kw::THEN) {
-    for (;;) {
-      if (!Readable(pos)) return 0;
-      if ((*PROG)[pos++] == tok::Terminator) return pos;
-    }
-  }
-  int depth = 1;
-  do {
-    if (!Readable(pos)) return 0;
-    if ((*PROG)[pos++] != tok::Keyword) continue;
-    if (!Readable(pos)) return 0;
-    const Byte k = (*PROG)[pos++];
-    if (k == tok::kw::IF) ++depth;
-    if (k == tok::kw::ENDIF || k == tok::kw::THEN) --depth;
-  } while (depth != 0);
-  return pos;
-}
-
 // The position GOTO's label read at `pos` leads to, taken from the label
 // that reading it kept; false when that read stopped the run.
 bool GotoTarget(Word pos, Word& target) {
-  Longint label = 0;
-  if (!LabelReadAt(pos, label)) return false;
-  target = LabelPos(label);
+  const Label* l = Store.Decoded().labels.Find(pos);
+  if (pos >= MaxFileSize || !l || l->end == 0) return false;
+  target = LabelPos(l->value);
   return true;
 }
 
@@ -196,10 +98,9 @@ std::size_t TakeOperand(const std::vector<Step>& steps, std::size_t i, Operand& 
 // The expression the reader recorded at `pos`, folded where it can be;
 // `end` is where the reader stands after it. False when none was recorded.
 bool DecodeExpr(Word pos, Value& v, Word& end) {
-  const int id = ExprIdAt(pos);
-  if (id < 0) return false;
-  const Expr& e = ExprById(id);
-  if (e.maxParen > kMaxFoldParen) return false;
+  const Expr* found = pos <= MaxFileSize ? ExprAt(pos) : nullptr;
+  if (!found || found->maxParen > kMaxFoldParen) return false;
+  const Expr& e = *found;
   end = e.end;
   const std::vector<Step>& s = e.steps;
   v = Value{};
@@ -214,7 +115,7 @@ bool DecodeExpr(Word pos, Value& v, Word& end) {
     }
   }
   v.shape = Value::Steps;
-  v.expr = id;
+  v.expr = static_cast<int>(found - Store.Decoded().exprs.data());
   return true;
 }
 
@@ -225,72 +126,79 @@ void Finish(Record& r, Word end) {
   r.rounds = 1 + QuietRounds(r.next, kMaxRounds - 1);
 }
 
+// The quiet bytes from `at` on, as one record; false when there are none.
+bool BuildSkip(Word at, Record& r) {
+  r.kind = Record::kSkip;
+  r.next = at;
+  r.rounds = QuietRounds(r.next, kMaxRounds);
+  return r.rounds > 0;
+}
+
 bool Build(Word at, Record& r) {
   if (!Readable(at)) return false;
   const Byte b = (*PROG)[at];
   const auto after = [at](int n) { return static_cast<Word>(at + n); };
   Word end = 0;
-  if (b == tok::GlobalNum || b == tok::LocalNum) {
-    // '#' index ['~'] value: HandleAssignNum, HandleAssignLNum.
-    r.kind = b == tok::GlobalNum ? kAssignNum : kAssignLNum;
-    Word mid = 0;
-    if (!DecodeExpr(after(1), r.x, mid)) return false;
-    if (Peek(mid) == tok::Assign) ++mid;
-    if (!DecodeExpr(mid, r.y, end)) return false;
-    Finish(r, end);
-    return true;
-  }
-  if (b == tok::GlobalStr || b == tok::LocalStr) {
-    // '$' slot ['~'] text: HandleAssignStr, HandleAssignLStr. The text may
-    // call commands, which read on as they please: it is read as always.
-    r.kind = b == tok::GlobalStr ? kAssignStr : kAssignLStr;
-    if (!DecodeExpr(after(1), r.x, r.next)) return false;
-    if (Peek(r.next) == tok::Assign) ++r.next;
-    r.rounds = 1;
-    return true;
-  }
   if (b != tok::Keyword) {
-    r.kind = kSkip;
-    r.next = at;
-    r.rounds = QuietRounds(r.next, kMaxRounds);
-    return r.rounds > 0;
+    switch (ByteAction(b)) {
+      case Action::AssignNum:
+      case Action::AssignLNum: {
+        // '#' index ['~'] value: HandleAssignNum, HandleAssignLNum.
+        r.kind = b == tok::GlobalNum ? Record::kAssignNum : Record::kAssignLNum;
+        Word mid = 0;
+        if (!DecodeExpr(after(1), r.x, mid)) return false;
+        if (Peek(mid) == tok::Assign) ++mid;
+        if (!DecodeExpr(mid, r.y, end)) return false;
+        Finish(r, end);
+        return true;
+      }
+      case Action::AssignStr:
+      case Action::AssignLStr:
+        // '$' slot ['~'] text: HandleAssignStr, HandleAssignLStr. The text
+        // may call commands, which read on as they please: it is read as
+        // always.
+        r.kind = b == tok::GlobalStr ? Record::kAssignStr : Record::kAssignLStr;
+        if (!DecodeExpr(after(1), r.x, r.next)) return false;
+        if (Peek(r.next) == tok::Assign) ++r.next;
+        r.rounds = 1;
+        return true;
+      default:
+        return BuildSkip(at, r);
+    }
   }
   if (!Readable(after(1))) return false;
-  switch ((*PROG)[at + 1u]) {
-    case tok::kw::WHILE:
-      r.kind = kWhile;
+  switch (KeywordAction((*PROG)[at + 1u])) {
+    case Action::While:
+      r.kind = Record::kWhile;
       if (!DecodeExpr(after(2), r.y, end)) return false;
-      r.other = SkipWhile(end);
+      r.other = scan::EndOf<scan::SkipWhile>(end);
       Finish(r, end);
       return true;
-    case tok::kw::IF:
-      r.kind = kIf;
+    case Action::If:
+      r.kind = Record::kIf;
       if (!DecodeExpr(after(2), r.y, end)) return false;
-      r.other = SkipIf(end);
+      r.other = scan::EndOf<scan::SkipIf>(end);
       Finish(r, end);
       return true;
-    case tok::kw::UNTIL:
-      r.kind = kUntil;
+    case Action::Until:
+      r.kind = Record::kUntil;
       if (!DecodeExpr(after(2), r.y, end)) return false;
       Finish(r, end);
       return true;
-    case tok::kw::REPEAT:
-      r.kind = kRepeat;
+    case Action::Repeat:
+      r.kind = Record::kRepeat;
       Finish(r, after(2));
       return true;
-    case tok::kw::ENDWHILE:
-      r.kind = kEndWhile;
+    case Action::EndWhile:
+      r.kind = Record::kEndWhile;
       r.rounds = 1;
       return true;
-    case tok::kw::GOTO:
-      r.kind = kGoto;
+    case Action::Goto:
+      r.kind = Record::kGoto;
       r.rounds = 1;
       return GotoTarget(after(2), r.next);
     default:
-      r.kind = kSkip;
-      r.next = at;
-      r.rounds = QuietRounds(r.next, kMaxRounds);
-      return r.rounds > 0;
+      return BuildSkip(at, r);
   }
 }
 
@@ -305,7 +213,7 @@ inline Longint Load(const Operand& o) {
 inline Longint Eval(const Value& v) {
   if (v.shape == Value::Two) return Apply(v.op, Load(v.a), Load(v.b));
   if (v.shape == Value::One) return Load(v.a);
-  return Replay(v.expr);
+  return Replay(Store.Decoded().exprs[static_cast<std::size_t>(v.expr)]);
 }
 
 }  // namespace
@@ -313,9 +221,11 @@ inline Longint Eval(const Value& v) {
 bool RunStatements(int& countdown, bool checked) {
   // A stopped run reads no further statement (a body loop still reads the
   // next byte, and stops there).
-  if (QuitDef || !RecordsOn || At.empty() || !VNum || !PROG || !CurrentStack ||
-      !ReplayFits(kMaxFoldParen))
+  Tables& tables = Store.Decoded();
+  const Slot* const at = tables.statementAt.data();
+  if (!RecordsOn || !at || !VNum || !PROG || !CurrentStack || !MayReplay(kMaxFoldParen))
     return false;
+  const std::vector<Record>& records = tables.records;
   const std::uint32_t calls = OutsideCalls;
   // The reader's position and the countdown are kept here, and given back
   // whenever something else may read them: a text read the slow way, and
@@ -325,38 +235,37 @@ bool RunStatements(int& countdown, bool checked) {
   // Checks for a stop still to count for the next record's first round.
   int owed = checked ? 0 : 1;
   bool ran = false;
-  const int* const at = At.data();
   for (;;) {
-    const int slot = at[pc];
+    const int slot = at[pc].id;
     if (slot <= 0) break;
-    const Record& r = Records[static_cast<std::size_t>(slot - 1)];
+    const Record& r = records[static_cast<std::size_t>(slot - 1)];
     // Each check the record stands for finds the countdown above 1.
     if (left <= r.rounds - 1 + owed) break;
     int rounds = r.rounds;
     StackT& stack = *CurrentStack;
     switch (r.kind) {
-      case kSkip:
+      case Record::kSkip:
         pc = r.next;
         break;
-      case kAssignNum: {
+      case Record::kAssignNum: {
         const Longint index = Eval(r.x);
         SetNum(index, Eval(r.y));
         pc = r.next;
         break;
       }
-      case kAssignLNum: {
+      case Record::kAssignLNum: {
         const Longint index = Eval(r.x);
         SetLNum(index, Eval(r.y));
         pc = r.next;
         break;
       }
-      case kAssignStr:
-      case kAssignLStr: {
+      case Record::kAssignStr:
+      case Record::kAssignLStr: {
         // The round is counted before the text is read: a command in it may
         // check for a stop itself, and sees the countdown as it would be.
         countdown = left - owed;
         // Reading the text may call procedures, whose records can move r.
-        const bool global = r.kind == kAssignStr;
+        const bool global = r.kind == Record::kAssignStr;
         const Longint index = Eval(r.x);
         PC = r.next;
         const String text = GetStr();
@@ -372,7 +281,7 @@ bool RunStatements(int& countdown, bool checked) {
         ran = true;
         continue;
       }
-      case kWhile: {
+      case Record::kWhile: {
         // The WHILE pushes its position, and a false condition pops it again.
         if (stack.StackP >= StackSize) goto done;
         const bool holds = Eval(r.y) != 0;
@@ -387,13 +296,13 @@ bool RunStatements(int& countdown, bool checked) {
         }
         break;
       }
-      case kEndWhile:
+      case Record::kEndWhile:
         // An empty stack, or one counted past its slots by an overflow, is
         // the slow reader's to report.
         if (stack.StackP == 0 || stack.StackP > StackSize) goto done;
         pc = static_cast<Word>((*stack.StackH)[--stack.StackP]);
         break;
-      case kIf:
+      case Record::kIf:
         if (Eval(r.y) != 0) {
           pc = r.next;
         } else {
@@ -402,12 +311,12 @@ bool RunStatements(int& countdown, bool checked) {
           rounds = 1;
         }
         break;
-      case kRepeat:
+      case Record::kRepeat:
         if (stack.StackP >= StackSize) goto done;
         (*stack.StackH)[stack.StackP++] = pc;
         pc = r.next;
         break;
-      case kUntil: {
+      case Record::kUntil: {
         if (stack.StackP == 0 || stack.StackP > StackSize) goto done;
         const bool holds = Eval(r.y) != 0;
         const Longint back = (*stack.StackH)[--stack.StackP];
@@ -419,7 +328,7 @@ bool RunStatements(int& countdown, bool checked) {
         }
         break;
       }
-      case kGoto:
+      case Record::kGoto:
         pc = r.next;
         break;
     }
@@ -435,13 +344,13 @@ done:
 
 void NoteStatement(Word at) {
   if (!RecordsOn || !CacheOn()) return;
-  if (At.empty()) At.assign(0x10000, 0);
-  int& slot = At[at];
+  Tables& tables = Store.Decoded();
+  int& slot = tables.statementAt.Make(at).id;
   if (slot > 0 || slot <= -kTries) return;
   Record r;
   if (Build(at, r)) {
-    Records.push_back(r);
-    slot = static_cast<int>(Records.size());
+    tables.records.push_back(r);
+    slot = static_cast<int>(tables.records.size());
   } else {
     --slot;
   }
@@ -449,11 +358,6 @@ void NoteStatement(Word at) {
 
 void UseStatementRecords(bool on) {
   RecordsOn = on;
-}
-
-void ForgetStatements() {
-  if (!At.empty()) std::fill(At.begin(), At.end(), 0);
-  Records.clear();
 }
 
 }  // namespace vxrun::decoded

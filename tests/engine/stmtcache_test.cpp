@@ -257,8 +257,7 @@ TEST_F(StatementRecordsTest, ProgramAtTheEndOfTheStore) {
   t.kw(kw::ENDWHILE);
   const Word start = static_cast<Word>(MaxFileSize - t.bytes().size());
   const auto load = [&] {
-    PROG->fill(0);
-    std::copy(t.bytes().begin(), t.bytes().end(), PROG->begin() + start);
+    Store.Load(t.bytes(), start);
     ScanProgram();
     PC = start;
     QuitDef = UserQuit = false;
