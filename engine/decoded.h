@@ -114,6 +114,15 @@ struct Record {
   Word next = 0;   // where the loop reads on (GOTO: the label's position; a text: its start)
   Word other = 0;  // a false WHILE or IF: where its skip ends; 0 when not known
   Value x, y;      // assignment: index and value; WHILE, IF, UNTIL: y is the condition
+  int loop = 0;    // WHILE: 1 + index in Tables::loops; 0 not looked for; below 0 failed looks
+};
+
+// A WHILE whose body is number assignments and quiet bytes up to its
+// ENDWHILE: each round of it runs the same records in the same order, so
+// whole rounds run at once.
+struct Loop {
+  std::vector<int> body;  // indices of the body's records, in order
+  int rounds = 0;         // rounds of the statement loop in one round of it, ENDWHILE included
 };
 
 // Index in a list of what was decoded at a position: 1 + the index, 0 when
@@ -135,6 +144,7 @@ struct Tables {
   PerPosition<CommandTerm> commandTerms;  // ReadTextCommand
   PerPosition<Slot> statementAt;          // NoteStatement: into records
   std::vector<Record> records;
+  std::vector<Loop> loops;  // RunStatements
 
   void Forget() {
     numbers.Forget();
@@ -146,6 +156,7 @@ struct Tables {
     commandTerms.Forget();
     statementAt.Forget();
     records.clear();
+    loops.clear();
   }
 };
 

@@ -216,6 +216,185 @@ inline Longint Eval(const Value& v) {
   return Replay(Store.Decoded().exprs[static_cast<std::size_t>(v.expr)]);
 }
 
+// Body records a whole-round loop holds at most.
+constexpr std::size_t kMaxLoopBody = 16;
+
+// Looks for the loop the WHILE record `head` begins: its body's records
+// from the WHILE's `next` on, each a number assignment or quiet bytes, up
+// to an ENDWHILE record (which takes the reader back to the WHILE, whose
+// position is the top of the stack). A body not decoded yet is looked at
+// again later, up to kTries times.
+void FindLoop(Tables& t, Record& head) {
+  Loop loop;
+  loop.rounds = head.rounds + 1;
+  Word pos = head.next;
+  int found = -kTries;
+  for (std::size_t n = 0; n <= kMaxLoopBody; ++n) {
+    const Slot* s = t.statementAt.Find(pos);
+    if (!s || s->id <= 0) {
+      found = head.loop - 1;  // not decoded yet
+      break;
+    }
+    const Record& b = t.records[static_cast<std::size_t>(s->id - 1)];
+    if (b.kind == Record::kEndWhile) {
+      t.loops.push_back(std::move(loop));
+      found = static_cast<int>(t.loops.size());
+      break;
+    }
+    if (b.kind != Record::kAssignNum && b.kind != Record::kAssignLNum && b.kind != Record::kSkip)
+      break;
+    loop.body.push_back(s->id - 1);
+    loop.rounds += b.rounds;
+    pos = b.next;
+  }
+  head.loop = found;
+}
+
+// A value of a whole-round loop with its operands resolved, for the rounds
+// of one call, to where they are read: a variable's cell, or the number
+// itself. The variable tables and the local block cannot change while the
+// rounds run.
+// Each cell is evaluated through a function made for its shape and
+// operator, so that a round takes no decision the decoding already took.
+struct Cell;
+using EvalFn = Longint (*)(const Cell&);
+
+struct Cell {
+  EvalFn eval = nullptr;
+  const Longint* a = nullptr;
+  const Longint* b = nullptr;
+  const Expr* steps = nullptr;
+  Longint ka = 0, kb = 0;  // the numbers a and b point to when they are numbers
+};
+
+const Longint* Resolve(const Operand& o, Longint& number) {
+  number = 0;  // a local while there is no local block reads 0
+  if (o.kind == Operand::Global) return &(*VNum)[static_cast<std::size_t>(o.v)];
+  if (o.kind == Operand::Local && Local) return &Local->L[static_cast<std::size_t>(o.v)];
+  if (o.kind == Operand::Const) number = o.v;
+  return &number;
+}
+
+Longint EvalOne(const Cell& c) {
+  return *c.a;
+}
+template <Byte Op>
+Longint EvalTwo(const Cell& c) {
+  return Apply(Op, *c.a, *c.b);
+}
+Longint EvalSteps(const Cell& c) {
+  return Replay(*c.steps);
+}
+
+EvalFn TwoFor(Byte op) {
+  switch (op) {
+    // clang-format off
+    case tok::OpEq: return &EvalTwo<tok::OpEq>;
+    case tok::OpNe: return &EvalTwo<tok::OpNe>;
+    case tok::OpGt: return &EvalTwo<tok::OpGt>;
+    case tok::OpLt: return &EvalTwo<tok::OpLt>;
+    case tok::OpGe: return &EvalTwo<tok::OpGe>;
+    case tok::OpLe: return &EvalTwo<tok::OpLe>;
+    case tok::OpAdd: return &EvalTwo<tok::OpAdd>;
+    case tok::OpSub: return &EvalTwo<tok::OpSub>;
+    case tok::OpBitOr: return &EvalTwo<tok::OpBitOr>;
+    case tok::OpOr: return &EvalTwo<tok::OpOr>;
+    case tok::OpXor: return &EvalTwo<tok::OpXor>;
+    case tok::OpMul: return &EvalTwo<tok::OpMul>;
+    case tok::OpDiv: return &EvalTwo<tok::OpDiv>;
+    case tok::OpMod: return &EvalTwo<tok::OpMod>;
+    case tok::OpBitAnd: return &EvalTwo<tok::OpBitAnd>;
+    case tok::OpAnd: return &EvalTwo<tok::OpAnd>;
+    case tok::OpShl: return &EvalTwo<tok::OpShl>;
+    case tok::OpShr: return &EvalTwo<tok::OpShr>;
+    case tok::OpPow: return &EvalTwo<tok::OpPow>;
+    default: return &EvalOne;  // an unknown operator leaves a
+      // clang-format on
+  }
+}
+
+void Resolve(const Tables& t, const Value& v, Cell& c) {
+  if (v.shape == Value::Steps) {
+    c.eval = &EvalSteps;
+    c.steps = &t.exprs[static_cast<std::size_t>(v.expr)];
+    return;
+  }
+  c.eval = v.shape == Value::Two ? TwoFor(v.op) : &EvalOne;
+  c.a = Resolve(v.a, c.ka);
+  c.b = Resolve(v.b, c.kb);
+}
+
+inline Longint Eval(const Cell& c) {
+  return c.eval(c);
+}
+
+// An assignment of a whole-round loop: its value, and the cell it writes
+// when its index is a number (a number outside the table writes nothing).
+struct Assignment {
+  Cell index, value;
+  Longint* target = nullptr;
+  Longint sink = 0;
+  bool global = true;
+};
+
+void Resolve(const Tables& t, const Record& r, Assignment& a) {
+  a.global = r.kind == Record::kAssignNum;
+  Resolve(t, r.x, a.index);
+  Resolve(t, r.y, a.value);
+  a.target = nullptr;
+  if (r.x.shape != Value::One || r.x.a.kind != Operand::Const) return;
+  const Longint i = r.x.a.v;
+  a.target = &a.sink;
+  if (a.global && VNum && i >= 0 && i <= MaxNumVars)
+    a.target = &(*VNum)[static_cast<std::size_t>(i)];
+  if (!a.global && Local && i >= 0 && i <= MaxLocalNum)
+    a.target = &Local->L[static_cast<std::size_t>(i)];
+}
+
+// Runs whole rounds of `loop`, whose WHILE record `head` stands at `pc`,
+// while its condition holds and the countdown stays above every check they
+// stand for; as record after record would, the WHILE's push and the
+// ENDWHILE's pop leave the stack's slot written. Returns the rounds run.
+int RunLoop(const Tables& t, const Record& head, const Loop& loop, Word pc, int& left, int& owed) {
+  // Not even one round fits: nothing to resolve.
+  if (left <= loop.rounds - 1 + owed) return 0;
+  Cell condition;
+  Resolve(t, head.y, condition);
+  Assignment body[kMaxLoopBody];
+  std::size_t size = 0;
+  for (const int i : loop.body) {
+    const Record& r = t.records[static_cast<std::size_t>(i)];
+    if (r.kind == Record::kAssignNum || r.kind == Record::kAssignLNum) Resolve(t, r, body[size++]);
+  }
+  Longint& slot = (*CurrentStack->StackH)[CurrentStack->StackP];
+  int countdown = left;
+  int need = loop.rounds - 1 + owed;
+  int n = 0;
+  while (countdown > need && Eval(condition) != 0) {
+    slot = pc;
+    for (std::size_t k = 0; k < size; ++k) {
+      Assignment& a = body[k];
+      if (a.target) {
+        *a.target = Eval(a.value);
+      } else {
+        const Longint index = Eval(a.index);
+        if (a.global)
+          SetNum(index, Eval(a.value));
+        else
+          SetLNum(index, Eval(a.value));
+      }
+    }
+    countdown -= need;
+    need = loop.rounds;
+    ++n;
+  }
+  if (n > 0) {
+    left = countdown;
+    owed = 1;
+  }
+  return n;
+}
+
 }  // namespace
 
 bool RunStatements(int& countdown, bool checked) {
@@ -284,6 +463,15 @@ bool RunStatements(int& countdown, bool checked) {
       case Record::kWhile: {
         // The WHILE pushes its position, and a false condition pops it again.
         if (stack.StackP >= StackSize) goto done;
+        if (r.loop == 0 || (r.loop < 0 && r.loop > -kTries))
+          FindLoop(tables, tables.records[static_cast<std::size_t>(slot - 1)]);
+        if (r.loop > 0 && RunLoop(tables, r, tables.loops[static_cast<std::size_t>(r.loop - 1)], pc,
+                                  left, owed) > 0) {
+          // The round that ends the loop, or one that no longer fits, goes
+          // record by record, from the WHILE's own checks on.
+          ran = true;
+          continue;
+        }
         const bool holds = Eval(r.y) != 0;
         if (!holds && r.other == 0) goto done;
         (*stack.StackH)[stack.StackP] = pc;
