@@ -70,7 +70,6 @@ struct CallFrame {
 }  // namespace
 
 void HandleIdentifier(Longint C) {
-  ++OutsideCalls;
   if (TooDeep()) return;
   CallFrame frame;
   // The new block's slots that receive no argument start cleared.

@@ -33,7 +33,6 @@ Boolean QuitDef = false;
 Boolean UserQuit = false;
 Word ProgramExit = 0;
 Word PageExit = 0;
-std::uint32_t OutsideCalls = 0;
 
 void ProgramStore::Allocate() {
   if (!bytes_) bytes_ = new ProgramType{};

@@ -78,10 +78,6 @@ extern Boolean QuitDef;          // stop flag: every engine loop ends when set
 extern Boolean UserQuit;         // the run ended by QUIT, R_PAGE_R or an error: no pages
 extern Word ProgramExit;         // label run when a run ends (0 = none)
 extern Word PageExit;            // label run when a page is left (0 = none)
-// Counts the commands and script calls begun: besides an error (which stops
-// the run), the only statements that can reach the kit, and so change what
-// a check for a stop request finds.
-extern std::uint32_t OutsideCalls;
 
 // Byte readers. Reading never leaves the store: past position 65000 the run
 // is stopped (a script error) and the readers yield EndOfProgram.

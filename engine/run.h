@@ -23,12 +23,12 @@ void StartRun();
 // window closed, the event script used up). Every statement loop asks.
 bool StopRequested();
 
-// The check for a stop that a statement loop makes every round. While no
-// statement since the last check could have reached the kit (no command or
-// script call began) and that check found nothing asked, the next check
-// would find the same: only the countdown to the next poll for Ctrl+Break
-// moves. In that state the loop may also run decoded statements, which
-// stand for rounds of their own.
+// The check for a stop that a statement loop makes every round. While
+// nothing the kit would answer has changed since the last check
+// (platform::kit::StopStateChanges) and that check found nothing asked, the
+// next check would find the same: only the countdown to the next poll for
+// Ctrl+Break moves. In that state the loop may also run decoded statements,
+// which stand for rounds of their own.
 class StopCheck {
  public:
   // One round's check: true when the run has to stop.
@@ -41,6 +41,7 @@ class StopCheck {
   bool RunDecodedChecked(Word at);
 
  private:
+  bool Calm() const;
   std::uint32_t seen_ = 0;
   bool calm_ = false;
 };

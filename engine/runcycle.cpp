@@ -90,23 +90,28 @@ bool StopRequested() {
 }
 
 bool StopCheck::Stop() {
-  // A stop can only be asked for through the kit.
-  if (calm_ && seen_ == OutsideCalls && BreakCountdown > 1) {
+  // A stop can only be asked for through the kit, which counts every change
+  // of what it would answer.
+  if (calm_ && seen_ == platform::kit::StopStateChanges() && BreakCountdown > 1) {
     --BreakCountdown;
     return false;
   }
-  seen_ = OutsideCalls;
+  seen_ = platform::kit::StopStateChanges();
   if (BreakStop()) return true;
   calm_ = platform::kit::QuitRequested() == platform::kit::QuitReason::None;
   return !calm_ && QuitStop();
 }
 
+bool StopCheck::Calm() const {
+  return calm_ && seen_ == platform::kit::StopStateChanges();
+}
+
 void StopCheck::RunDecoded() {
-  if (calm_ && seen_ == OutsideCalls) decoded::RunStatements(BreakCountdown);
+  if (Calm()) decoded::RunStatements(BreakCountdown);
 }
 
 bool StopCheck::RunDecodedChecked(Word at) {
-  if (!calm_ || seen_ != OutsideCalls) return false;
+  if (!Calm()) return false;
   const Word read = PC;
   PC = at;
   if (decoded::RunStatements(BreakCountdown, true)) return true;

@@ -21,6 +21,7 @@
 #include "engine/scan.h"
 #include "engine/statements.h"
 #include "engine/vars.h"
+#include "platform/kit.h"
 
 namespace vxrun::decoded {
 
@@ -405,7 +406,7 @@ bool RunStatements(int& countdown, bool checked) {
   if (!RecordsOn || !at || !VNum || !PROG || !CurrentStack || !MayReplay(kMaxFoldParen))
     return false;
   const std::vector<Record>& records = tables.records;
-  const std::uint32_t calls = OutsideCalls;
+  const std::uint32_t changes = platform::kit::StopStateChanges();
   // The reader's position and the countdown are kept here, and given back
   // whenever something else may read them: a text read the slow way, and
   // the end.
@@ -452,8 +453,9 @@ bool RunStatements(int& countdown, bool checked) {
           PutString(index, text);
         else
           PutLString(index, text);
-        // After a command or a call, or a stop, the loop checks again.
-        if (QuitDef || OutsideCalls != calls) return true;
+        // Once the text's commands or calls changed what a check for a stop
+        // finds, or stopped the run, the loop checks again.
+        if (QuitDef || platform::kit::StopStateChanges() != changes) return true;
         pc = PC;
         left = countdown;
         owed = 1;
