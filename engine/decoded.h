@@ -115,14 +115,20 @@ struct Record {
   Word other = 0;  // a false WHILE or IF: where its skip ends; 0 when not known
   Value x, y;      // assignment: index and value; WHILE, IF, UNTIL: y is the condition
   int loop = 0;    // WHILE: 1 + index in Tables::loops; 0 not looked for; below 0 failed looks
+  Word after = 0;  // a text assignment: where the reader stood after its text when last read
 };
 
-// A WHILE whose body is number assignments and quiet bytes up to its
-// ENDWHILE: each round of it runs the same records in the same order, so
-// whole rounds run at once.
+// A WHILE whose body is assignments and quiet bytes up to its ENDWHILE:
+// each round of it runs the same records in the same order, so whole rounds
+// run at once.
 struct Loop {
-  std::vector<int> body;  // indices of the body's records, in order
-  int rounds = 0;         // rounds of the statement loop in one round of it, ENDWHILE included
+  struct Step {
+    int record;  // index in Tables::records
+    Word at;     // its position
+  };
+  std::vector<Step> body;  // in order
+  Word end = 0;            // the ENDWHILE's position
+  int rounds = 0;          // rounds of the statement loop in one round of it, ENDWHILE included
 };
 
 // Index in a list of what was decoded at a position: 1 + the index, 0 when

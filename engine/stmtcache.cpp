@@ -220,11 +220,16 @@ inline Longint Eval(const Value& v) {
 // Body records a whole-round loop holds at most.
 constexpr std::size_t kMaxLoopBody = 16;
 
+bool IsText(Record::Kind k) {
+  return k == Record::kAssignStr || k == Record::kAssignLStr;
+}
+
 // Looks for the loop the WHILE record `head` begins: its body's records
-// from the WHILE's `next` on, each a number assignment or quiet bytes, up
-// to an ENDWHILE record (which takes the reader back to the WHILE, whose
-// position is the top of the stack). A body not decoded yet is looked at
-// again later, up to kTries times.
+// from the WHILE's `next` on, each an assignment or quiet bytes, up to an
+// ENDWHILE record (which takes the reader back to the WHILE, whose position
+// is the top of the stack). A text is followed from where it ended when it
+// was last read. A body not decoded yet is looked at again later, up to
+// kTries times.
 void FindLoop(Tables& t, Record& head) {
   Loop loop;
   loop.rounds = head.rounds + 1;
@@ -238,17 +243,34 @@ void FindLoop(Tables& t, Record& head) {
     }
     const Record& b = t.records[static_cast<std::size_t>(s->id - 1)];
     if (b.kind == Record::kEndWhile) {
+      loop.end = pos;
       t.loops.push_back(std::move(loop));
       found = static_cast<int>(t.loops.size());
       break;
     }
-    if (b.kind != Record::kAssignNum && b.kind != Record::kAssignLNum && b.kind != Record::kSkip)
+    if (IsText(b.kind) && b.after == 0) {
+      found = head.loop - 1;  // not read as a record yet
       break;
-    loop.body.push_back(s->id - 1);
+    }
+    if (b.kind != Record::kAssignNum && b.kind != Record::kAssignLNum && b.kind != Record::kSkip &&
+        !IsText(b.kind))
+      break;
+    loop.body.push_back(Loop::Step{s->id - 1, pos});
     loop.rounds += b.rounds;
-    pos = b.next;
+    pos = IsText(b.kind) ? b.after : b.next;
   }
   head.loop = found;
+}
+
+// Reads the text of an assignment from `from` and stores it in slot
+// `index`, as HandleAssignStr and HandleAssignLStr do after the slot.
+void AssignText(bool global, Longint index, Word from) {
+  PC = from;
+  const String text = GetStr();
+  if (global)
+    PutString(index, text);
+  else
+    PutLString(index, text);
 }
 
 // A value of a whole-round loop with its operands resolved, for the rounds
@@ -264,7 +286,7 @@ struct Cell {
   EvalFn eval = nullptr;
   const Longint* a = nullptr;
   const Longint* b = nullptr;
-  const Expr* steps = nullptr;
+  int steps = -1;          // the recorded expression, by index: reading a text may add expressions
   Longint ka = 0, kb = 0;  // the numbers a and b point to when they are numbers
 };
 
@@ -284,7 +306,7 @@ Longint EvalTwo(const Cell& c) {
   return Apply(Op, *c.a, *c.b);
 }
 Longint EvalSteps(const Cell& c) {
-  return Replay(*c.steps);
+  return Replay(Store.Decoded().exprs[static_cast<std::size_t>(c.steps)]);
 }
 
 EvalFn TwoFor(Byte op) {
@@ -317,7 +339,7 @@ EvalFn TwoFor(Byte op) {
 void Resolve(const Tables& t, const Value& v, Cell& c) {
   if (v.shape == Value::Steps) {
     c.eval = &EvalSteps;
-    c.steps = &t.exprs[static_cast<std::size_t>(v.expr)];
+    c.steps = v.expr;
     return;
   }
   c.eval = v.shape == Value::Two ? TwoFor(v.op) : &EvalOne;
@@ -329,8 +351,9 @@ inline Longint Eval(const Cell& c) {
   return c.eval(c);
 }
 
-// An assignment of a whole-round loop: its value, and the cell it writes
-// when its index is a number (a number outside the table writes nothing).
+// An assignment of a whole-round loop: its index and value, and the cell
+// it writes when it is a number assignment whose index is a number (a
+// number outside the table writes nothing).
 struct Assignment {
   Cell index, value;
   Longint* target = nullptr;
@@ -339,10 +362,11 @@ struct Assignment {
 };
 
 void Resolve(const Tables& t, const Record& r, Assignment& a) {
-  a.global = r.kind == Record::kAssignNum;
+  a.global = r.kind == Record::kAssignNum || r.kind == Record::kAssignStr;
   Resolve(t, r.x, a.index);
-  Resolve(t, r.y, a.value);
   a.target = nullptr;
+  if (IsText(r.kind)) return;
+  Resolve(t, r.y, a.value);
   if (r.x.shape != Value::One || r.x.a.kind != Operand::Const) return;
   const Longint i = r.x.a.v;
   a.target = &a.sink;
@@ -352,48 +376,111 @@ void Resolve(const Tables& t, const Record& r, Assignment& a) {
     a.target = &Local->L[static_cast<std::size_t>(i)];
 }
 
+// One body record of a whole-round loop, as the rounds of one call run it.
+struct Item {
+  Record::Kind kind = Record::kSkip;
+  int rounds = 0;
+  int rest = 0;     // rounds of the records after it in the round, ENDWHILE included
+  Word from = 0;    // a text: where it starts
+  Word expect = 0;  // a text: where the next record of the round stands
+  Assignment a;
+};
+
+enum class LoopEnd {
+  None,     // no round ran
+  Whole,    // whole rounds ran; the reader is back at the WHILE
+  Inside,   // a round was left after a text: the reader stands after it
+  Stopped,  // a text stopped the run or changed what a stop check finds
+};
+
 // Runs whole rounds of `loop`, whose WHILE record `head` stands at `pc`,
 // while its condition holds and the countdown stays above every check they
 // stand for; as record after record would, the WHILE's push and the
-// ENDWHILE's pop leave the stack's slot written. Returns the rounds run.
-int RunLoop(const Tables& t, const Record& head, const Loop& loop, Word pc, int& left, int& owed) {
+// ENDWHILE's pop leave the stack's slot written. A text is read as its
+// record reads it; when it ends elsewhere than at the round's next record,
+// or leaves too few rounds for the rest of the round, the round goes on
+// record by record from there, the WHILE's push made. What the rounds need
+// is taken from the tables first: reading a text may call procedures, which
+// may add records and loops.
+LoopEnd RunLoop(const Tables& t, const Record& head, const Loop& loop, Word& pc, int& left,
+                int& owed, int& countdown, std::uint32_t changes) {
+  const int roundRounds = loop.rounds;
   // Not even one round fits: nothing to resolve.
-  if (left <= loop.rounds - 1 + owed) return 0;
+  if (left <= roundRounds - 1 + owed) return LoopEnd::None;
+  const int headRounds = head.rounds;
   Cell condition;
   Resolve(t, head.y, condition);
-  Assignment body[kMaxLoopBody];
-  std::size_t size = 0;
-  for (const int i : loop.body) {
-    const Record& r = t.records[static_cast<std::size_t>(i)];
-    if (r.kind == Record::kAssignNum || r.kind == Record::kAssignLNum) Resolve(t, r, body[size++]);
+  Item items[kMaxLoopBody];
+  const std::size_t size = loop.body.size();
+  int rest = 1;  // the ENDWHILE
+  for (std::size_t k = size; k-- > 0;) {
+    const Record& r = t.records[static_cast<std::size_t>(loop.body[k].record)];
+    Item& it = items[k];
+    it.kind = r.kind;
+    it.rounds = r.rounds;
+    it.rest = rest;
+    rest += r.rounds;
+    if (r.kind != Record::kSkip) Resolve(t, r, it.a);
+    it.from = r.next;
+    it.expect = k + 1 < size ? loop.body[k + 1].at : loop.end;
   }
-  Longint& slot = (*CurrentStack->StackH)[CurrentStack->StackP];
-  int countdown = left;
-  int need = loop.rounds - 1 + owed;
+  const LocalVarT local = Local;
+  StackT& stack = *CurrentStack;
+  Longint& slot = (*stack.StackH)[stack.StackP];
+  const Word at = pc;
+  int cd = left;
+  int first = owed;  // checks owed for the WHILE's first round
   int n = 0;
-  while (countdown > need && Eval(condition) != 0) {
-    slot = pc;
+  while (cd > roundRounds - 1 + first && Eval(condition) != 0) {
+    slot = at;
+    cd -= headRounds - 1 + first;
+    first = 1;
     for (std::size_t k = 0; k < size; ++k) {
-      Assignment& a = body[k];
-      if (a.target) {
-        *a.target = Eval(a.value);
-      } else {
-        const Longint index = Eval(a.index);
-        if (a.global)
-          SetNum(index, Eval(a.value));
-        else
-          SetLNum(index, Eval(a.value));
+      Item& it = items[k];
+      Assignment& a = it.a;
+      switch (it.kind) {
+        case Record::kAssignNum:
+        case Record::kAssignLNum:
+          if (a.target) {
+            *a.target = Eval(a.value);
+          } else {
+            const Longint index = Eval(a.index);
+            if (a.global)
+              SetNum(index, Eval(a.value));
+            else
+              SetLNum(index, Eval(a.value));
+          }
+          cd -= it.rounds;
+          break;
+        case Record::kAssignStr:
+        case Record::kAssignLStr:
+          countdown = cd - 1;
+          AssignText(a.global, Eval(a.index), it.from);
+          cd = countdown;
+          if (QuitDef || platform::kit::StopStateChanges() != changes) {
+            ++stack.StackP;
+            return LoopEnd::Stopped;
+          }
+          if (PC != it.expect || cd <= it.rest || Local != local) {
+            ++stack.StackP;
+            pc = PC;
+            left = cd;
+            owed = 1;
+            return LoopEnd::Inside;
+          }
+          break;
+        default:
+          cd -= it.rounds;
+          break;
       }
     }
-    countdown -= need;
-    need = loop.rounds;
+    cd -= 1;  // the ENDWHILE
     ++n;
   }
-  if (n > 0) {
-    left = countdown;
-    owed = 1;
-  }
-  return n;
+  if (n == 0) return LoopEnd::None;
+  left = cd;
+  owed = 1;
+  return LoopEnd::Whole;
 }
 
 }  // namespace
@@ -445,17 +532,11 @@ bool RunStatements(int& countdown, bool checked) {
         // check for a stop itself, and sees the countdown as it would be.
         countdown = left - owed;
         // Reading the text may call procedures, whose records can move r.
-        const bool global = r.kind == Record::kAssignStr;
-        const Longint index = Eval(r.x);
-        PC = r.next;
-        const String text = GetStr();
-        if (global)
-          PutString(index, text);
-        else
-          PutLString(index, text);
+        AssignText(r.kind == Record::kAssignStr, Eval(r.x), r.next);
         // Once the text's commands or calls changed what a check for a stop
         // finds, or stopped the run, the loop checks again.
         if (QuitDef || platform::kit::StopStateChanges() != changes) return true;
+        tables.records[static_cast<std::size_t>(slot - 1)].after = PC;
         pc = PC;
         left = countdown;
         owed = 1;
@@ -467,12 +548,16 @@ bool RunStatements(int& countdown, bool checked) {
         if (stack.StackP >= StackSize) goto done;
         if (r.loop == 0 || (r.loop < 0 && r.loop > -kTries))
           FindLoop(tables, tables.records[static_cast<std::size_t>(slot - 1)]);
-        if (r.loop > 0 && RunLoop(tables, r, tables.loops[static_cast<std::size_t>(r.loop - 1)], pc,
-                                  left, owed) > 0) {
-          // The round that ends the loop, or one that no longer fits, goes
-          // record by record, from the WHILE's own checks on.
-          ran = true;
-          continue;
+        if (r.loop > 0) {
+          const LoopEnd end = RunLoop(tables, r, tables.loops[static_cast<std::size_t>(r.loop - 1)],
+                                      pc, left, owed, countdown, changes);
+          if (end == LoopEnd::Stopped) return true;
+          if (end != LoopEnd::None) {
+            // The round that ends the loop, or one that no longer fits, goes
+            // record by record, from the WHILE's own checks on.
+            ran = true;
+            continue;
+          }
         }
         const bool holds = Eval(r.y) != 0;
         if (!holds && r.other == 0) goto done;
