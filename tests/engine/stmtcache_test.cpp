@@ -228,6 +228,20 @@ std::vector<Case> Cases() {
     cases.push_back({"whole rounds", t, 699, ""});
   }
   {
+    // Calls nested to the limit through a whole-round loop's text: the
+    // first call of function 6 decodes its loop, the second recurses
+    // through it (6 calls 7 in the text, 7 calls 6) until the expressions
+    // the calls stand in nest too deeply.
+    Tokens t;
+    t.s("#(1)~").call(6).s("(0)").end().s("#(1)~").call(6).s("(5000)").end();
+    t.kw(kw::FUNC, 6).s("@(1)~0").end().kw(kw::WHILE).s("@(1)<3").end();
+    t.s("@(1)~@(1)+1").end().s("`(1)~").call(7).s("(@(0))").end().kw(kw::ENDWHILE);
+    t.kw(kw::RETURN).s("(@(1))").kw(kw::ENDPROC);
+    t.kw(kw::PROC, 7).kw(kw::IF).s("@(0)>0").end().s("@(2)~").call(6).s("(@(0)-1)").end();
+    t.kw(kw::ENDIF).kw(kw::RETURN).s("(").lit("x").s(")").kw(kw::ENDPROC);
+    cases.push_back({"deep calls through a loop", t, 3, "Expression Nested Too Deeply"});
+  }
+  {
     // An error inside an expression of a loop that has run before.
     Tokens t;
     t.s("#(1)~0").end().kw(kw::WHILE).s("#(1)<900").end().s("#(1)~#(1)+1").end();
