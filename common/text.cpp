@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace vxconst {
@@ -21,7 +22,7 @@ int HexDigit(char c) {
 
 }  // namespace
 
-Longint Value(std::string_view s) {
+Longint ReadValue(std::string_view s) {
   std::size_t i = 0;
   while (i < s.size() && s[i] == ' ') ++i;
   bool negative = false;
@@ -52,10 +53,25 @@ Longint Value(std::string_view s) {
 
 String UpperCase(std::string_view s) {
   String r(s);
-  for (int i = 1; i <= r.length(); ++i) {
-    const char c = r.at(i);
-    if (c >= 'a' && c <= 'z') r.set(i, static_cast<char>(c - 'a' + 'A'));
+  // Eight characters at a time: a byte is marked when its low seven bits
+  // lie in 'a'..'z' and its top bit is clear, and a marked byte loses its
+  // 0x20 bit. The characters past the length are zero, which stays zero.
+  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full, kTop = 0x8080808080808080ull;
+  constexpr std::uint64_t kFromA = 0x0101010101010101ull * (0x80 - 'a');
+  constexpr std::uint64_t kPastZ = 0x0101010101010101ull * (0x80 - 'z' - 1);
+  Byte* p = r.bytes() + 1;
+  const int n = r.length();
+  int i = 0;
+  for (; i < n && i + 8 <= String::kCapacity; i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    const std::uint64_t low = w & kLow7;
+    const std::uint64_t lower = (low + kFromA) & ~(low + kPastZ) & ~w & kTop;
+    w ^= lower >> 2;
+    std::memcpy(p + i, &w, 8);
   }
+  for (; i < n; ++i)
+    if (p[i] >= 'a' && p[i] <= 'z') p[i] = static_cast<Byte>(p[i] - 'a' + 'A');
   return r;
 }
 

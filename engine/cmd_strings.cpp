@@ -125,9 +125,11 @@ void DoPos(int) {
 
 void DoStrUpper(int) {
   Args a;
-  const String s = a.Str();
+  // Made from the argument while it is still in place, before the end of
+  // the list is read.
+  const String r = vxconst::UpperCase(a.Read() ? PStr.view() : std::string_view());
   a.End();
-  ReturnStr(vxconst::UpperCase(s));
+  ReturnStr(r);
 }
 
 void DoStrRev(int) {
