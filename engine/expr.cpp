@@ -584,8 +584,9 @@ String ReadStr() {
   ++Nesting;
   for (;;) {
     // Whatever stands before the next term is passed over.
-    while (!QuitDef && !StartsTextTerm(PeekByte())) GetByte();
-    switch (PeekByte()) {
+    Byte b = PeekByte();
+    for (; !QuitDef && !StartsTextTerm(b); b = PeekByte()) GetByte();
+    switch (b) {
       case tok::Quote: {
         const Word start = PC;
         const bool cache = decoded::CacheOn() && !QuitDef && start < MaxFileSize;
