@@ -61,8 +61,9 @@ void RunTokens(const std::vector<Byte>& program) {
   vxrun::AllocateStores();
   static vxrun::LocalVarsType locals;
   vxrun::Local = &locals;
-  for (std::size_t i = 0; i < program.size(); ++i) (*vxrun::PROG)[i + 1] = program[i];
-  (*vxrun::PROG)[program.size() + 1] = vxrun::tok::EndOfProgram;
+  std::vector<Byte> image = program;
+  image.push_back(vxrun::tok::EndOfProgram);
+  vxrun::Store.Load(image, 1);
   vxrun::ScanProgram();
   vxrun::QuitDef = vxrun::UserQuit = false;
   vxrun::Pfirst = true;

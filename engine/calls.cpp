@@ -24,19 +24,17 @@ bool TooDeep() {
 // argument as the result, an ENDPROC leaves RStr and RNum as the body left
 // them.
 void RunBody() {
-  StopCheck stop;
   Byte b = 0;
   for (;;) {
     // A decoded text assignment may stop the run; the byte after it is read
     // all the same, as after DoIt.
-    stop.RunDecoded();
+    RunDecoded();
     const Word at = PC;
     b = GetByte();
-    if (QuitDef || stop.Stop()) return;
-    if (b == tok::Keyword && (PeekByte() == tok::kw::ENDPROC || PeekByte() == tok::kw::RETURN))
-      break;
+    if (QuitDef || StopRequested()) return;
+    if (b == tok::Keyword && EndsBody(PeekByte())) break;
     // The byte just read starts a decoded statement: it runs from there.
-    if (stop.RunDecodedChecked(at)) continue;
+    if (RunDecodedChecked(at)) continue;
     DoIt(b);
     decoded::NoteStatement(at);
   }
@@ -71,7 +69,6 @@ struct CallFrame {
 }  // namespace
 
 void HandleIdentifier(Longint C) {
-  ++OutsideCalls;
   if (TooDeep()) return;
   CallFrame frame;
   // The new block's slots that receive no argument start cleared.

@@ -3,8 +3,8 @@
 #include "engine/commands.h"
 
 #include "engine/cmd_config.h"
-#include "engine/cmd_disk.h"
 #include "engine/cmd_dialog.h"
+#include "engine/cmd_disk.h"
 #include "engine/cmd_draw.h"
 #include "engine/cmd_files.h"
 #include "engine/cmd_numbers.h"

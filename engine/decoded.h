@@ -1,8 +1,10 @@
-// What the reader decoded at a position of the program store, kept while the
-// store stays as it is: the steps of pure numeric expressions (expr.cpp) and
-// whole statements (stmtcache.cpp). Internal to the engine.
+// What the readers decoded at positions of the program store, kept while the
+// store's bytes stay as they are: numbers, labels, literals and command terms
+// (expr.cpp, program.cpp), the steps of pure numeric expressions (expr.cpp)
+// and whole statements (stmtcache.cpp). Internal to the engine.
 #pragma once
 
+#include <algorithm>
 #include <vector>
 
 #include "common/types.h"
@@ -16,6 +18,42 @@ bool ReadCacheSetting();
 inline bool CacheOn() {
   return CacheSetting >= 0 ? CacheSetting == 1 : ReadCacheSetting();
 }
+
+// A table with one entry per position of the program store, made the first
+// time an entry is kept (a run with the caches off never makes it). A
+// default entry means nothing is kept there. Sized for every Word, since PC
+// is one.
+template <class T>
+class PerPosition {
+ public:
+  // The entry at `pos`; nullptr while the table holds nothing.
+  const T* Find(Word pos) const { return cells_.empty() ? nullptr : &cells_[pos]; }
+  T& Make(Word pos) {
+    if (cells_.empty()) cells_.resize(0x10000);
+    return cells_[pos];
+  }
+  const T* data() const { return cells_.data(); }
+  void Forget() {
+    if (!cells_.empty()) std::fill(cells_.begin(), cells_.end(), T{});
+  }
+
+ private:
+  std::vector<T> cells_;
+};
+
+// A number token: its value and where its digits end (0: not decoded).
+struct Number {
+  Word end = 0;
+  Word length = 0;  // digits that count (at most 255)
+  Longint value = 0;
+};
+
+// A label or command number read by GetLabel: its value and where the
+// reader ends (0: not read).
+struct Label {
+  Word end = 0;
+  Longint value = 0;
+};
 
 // One step of a recorded expression, in the order the recursive descent
 // takes them; the steps work on a small stack of values.
@@ -31,15 +69,112 @@ struct Expr {
   std::vector<Step> steps;
 };
 
-// Index of the expression recorded at `pos`, -1 when none.
-int ExprIdAt(Word pos);
-const Expr& ExprById(int id);
-// The value a fresh evaluation of expression `id` gives now.
-Longint Replay(int id);
-// True when replaying an expression of `maxParen` parentheses now gives
-// what reading it gives: the nesting of expressions leaves room for them,
-// and no abandoned expression is unwinding.
-bool ReplayFits(int maxParen);
+// A text literal closed by its quote: its first 255 characters and where
+// the reader ends after its closing quote.
+struct Literal {
+  Word end = 0;
+  String text;
+};
+
+// A command term inside a text: the command's number and where its list
+// begins (0: not read).
+struct CommandTerm {
+  Word list = 0;
+  Longint number = 0;
+};
+
+// A decoded statement (stmtcache.cpp).
+struct Operand {
+  enum Kind : Byte { Const, Global, Local } kind = Const;
+  Longint v = 0;  // the number, or the variable's index (within the table)
+};
+
+struct Value {
+  enum Shape : Byte { One, Two, Steps } shape = One;
+  Byte op = 0;  // Two: a op b
+  Operand a, b;
+  int expr = -1;  // Steps: the recorded expression
+};
+
+struct Record {
+  enum Kind : Byte {
+    kSkip,
+    kAssignNum,
+    kAssignLNum,
+    kAssignStr,  // the slot decoded, the text read the slow way
+    kAssignLStr,
+    kWhile,
+    kEndWhile,
+    kIf,
+    kRepeat,
+    kUntil,
+    kGoto
+  } kind = kSkip;
+  int rounds = 0;  // rounds of the loop from the record's position to `next`
+  Word next = 0;   // where the loop reads on (GOTO: the label's position; a text: its start)
+  Word other = 0;  // a false WHILE or IF: where its skip ends; 0 when not known
+  Value x, y;      // assignment: index and value; WHILE, IF, UNTIL: y is the condition
+  int loop = 0;    // WHILE: 1 + index in Tables::loops; 0 not looked for; below 0 failed looks
+  Word after = 0;  // a text assignment: where the reader stood after its text when last read
+};
+
+// A WHILE whose body is assignments and quiet bytes up to its ENDWHILE:
+// each round of it runs the same records in the same order, so whole rounds
+// run at once.
+struct Loop {
+  struct Step {
+    int record;  // index in Tables::records
+    Word at;     // its position
+  };
+  std::vector<Step> body;  // in order
+  Word end = 0;            // the ENDWHILE's position
+  int rounds = 0;          // rounds of the statement loop in one round of it, ENDWHILE included
+};
+
+// Index in a list of what was decoded at a position: 1 + the index, 0 when
+// nothing was; a statement's count below 0 is its failed attempts.
+struct Slot {
+  int id = 0;
+};
+
+// Everything the readers decoded from the program store, owned by the
+// store (ProgramStore in program.h), which forgets it all whenever its
+// bytes change.
+struct Tables {
+  PerPosition<Number> numbers;  // ReadDigits
+  PerPosition<Label> labels;    // GetLabel
+  PerPosition<Slot> exprAt;     // get_exp: into exprs
+  std::vector<Expr> exprs;
+  PerPosition<Slot> literalAt;  // ReadStr: into literals
+  std::vector<Literal> literals;
+  PerPosition<CommandTerm> commandTerms;  // ReadTextCommand
+  PerPosition<Slot> statementAt;          // NoteStatement: into records
+  std::vector<Record> records;
+  std::vector<Loop> loops;  // RunStatements
+
+  void Forget() {
+    numbers.Forget();
+    labels.Forget();
+    exprAt.Forget();
+    exprs.clear();
+    literalAt.Forget();
+    literals.clear();
+    commandTerms.Forget();
+    statementAt.Forget();
+    records.clear();
+    loops.clear();
+  }
+};
+
+// The expression recorded at `pos`, nullptr when none.
+const Expr* ExprAt(Word pos);
+// The value a fresh evaluation of `e` gives now.
+Longint Replay(const Expr& e);
+// The one rule for using anything decoded in place of reading it: the
+// caches are on, the run is not stopped, no abandoned expression is
+// unwinding, and the nesting of expressions leaves room for `depth` more
+// levels, so that reading the bytes could not reach the nesting limit.
+bool MayReplay(int depth);
 
 // Decoded statements (stmtcache.cpp). The statement loops call
 // RunStatements before each round they read themselves, when no check for a
@@ -53,14 +188,9 @@ bool ReplayFits(int maxParen);
 // expressions have been recorded.
 bool RunStatements(int& countdown, bool checked = false);
 void NoteStatement(Word at);
-void ForgetStatements();
 // Tests run programs with and without the statement records to compare
 // them; the records are on unless VX_NOCACHE=1 or this turned them off.
 void UseStatementRecords(bool on);
-// Labels and command numbers read by GetLabel (program.cpp): the value
-// read at `pos`, when a read from there was kept.
-bool LabelReadAt(Word pos, Longint& value);
-void ForgetLabelsRead();
 
 // a ^ b: 1 for b = 0, a unchanged for b < 0, otherwise b factors of a;
 // computed by squaring, wrapping like every product.

@@ -7,7 +7,6 @@
 namespace vxrun {
 
 void HandleCommand(Longint n) {
-  ++OutsideCalls;
   // The compiler writes no number outside the table; one found there is a
   // damaged program.
   if (n < 0 || n >= cmd::Count) {

@@ -79,9 +79,6 @@ struct Recorder {
 };
 Recorder* Rec = nullptr;
 
-std::vector<int> CompiledAt;  // position -> index in Expressions, -1 none
-std::vector<Compiled> Expressions;
-
 void Spoil() {
   if (Rec) Rec->spoiled = true;
 }
@@ -93,7 +90,9 @@ void Emit(Step::Kind kind, Byte op = 0, Longint value = 0) {
   if (kind == Step::Arith) --Rec->depth;
 }
 
-Longint Replay(const Compiled& c) {
+}  // namespace
+
+Longint decoded::Replay(const Compiled& c) {
   Longint stack[kMaxStack];
   int sp = 0;
   for (const Step& st : c.steps) {
@@ -122,6 +121,8 @@ Longint Replay(const Compiled& c) {
   return stack[0];
 }
 
+namespace {
+
 bool TooDeep(std::string_view where) {
   if (Nesting < kMaxNesting) return false;
   Spoil();
@@ -137,26 +138,18 @@ bool IsDigit(Byte b) {
 // Reads a number token whose first digit `first` was just read: the value
 // the text of its (at most 255) characters has, 0 when that is no number or
 // too large. A digit at the very end of the store reads as the end byte.
-// What the reader decoded at a position: a number's value and where it
-// ends (end 0: not decoded yet). Valid while the store stays as it is.
-struct Decoded {
-  Word end = 0;
-  Word length = 0;
-  Longint value = 0;
-};
-std::vector<Decoded> DecodedNumbers;
-
+// The value and where the digits end depend on the bytes alone: they are
+// kept per position.
 void ReadDigits(Byte first) {
   FT.kind = kDigits;
   FT.start = static_cast<Word>(PC - 1);
   const bool cache = decoded::CacheOn();
   if (cache) {
-    if (DecodedNumbers.empty()) DecodedNumbers.resize(MaxFileSize + 1);
-    const Decoded& d = DecodedNumbers[FT.start];
-    if (d.end != 0) {
-      PC = d.end;
-      FT.length = d.length;
-      FT.value = d.value;
+    const decoded::Number* d = Store.Decoded().numbers.Find(FT.start);
+    if (d && d->end != 0) {
+      PC = d->end;
+      FT.length = d->length;
+      FT.value = d->value;
       return;
     }
   }
@@ -176,7 +169,8 @@ void ReadDigits(Byte first) {
   FT.length = static_cast<Word>(count);
   FT.value = valid ? static_cast<Longint>(v) : 0;
   // A number that ran into the end of the store stopped the run: not kept.
-  if (cache && PC < MaxFileSize) DecodedNumbers[FT.start] = Decoded{PC, FT.length, FT.value};
+  if (cache && PC < MaxFileSize)
+    Store.Decoded().numbers.Make(FT.start) = decoded::Number{PC, FT.length, FT.value};
 }
 
 String TokenTextOf(const TokenText& t) {
@@ -384,13 +378,11 @@ void get_exp(Longint& R) {
   if (TooDeep("GetExp")) return;
   const Word start = PC;
   const bool cache = decoded::CacheOn() && PC <= MaxFileSize;
-  if (cache && !CompiledAt.empty() && CompiledAt[start] >= 0) {
-    const Compiled& c = Expressions[static_cast<std::size_t>(CompiledAt[start])];
-    // Replayed only where its parentheses could not reach the nesting limit.
-    if (Nesting + c.maxParen + 2 < kMaxNesting) {
-      R = Replay(c);
-      PC = c.end;
-      if (Nesting == 0) Abandoned = false;
+  if (cache) {
+    const Compiled* c = decoded::ExprAt(start);
+    if (c && decoded::MayReplay(c->maxParen)) {
+      R = decoded::Replay(*c);
+      PC = c->end;
       return;
     }
   }
@@ -410,9 +402,9 @@ void get_exp(Longint& R) {
   if (cache && !rec.spoiled && !quitBefore && !QuitDef && PC < MaxFileSize - 1 &&
       !rec.steps.empty() && rec.steps.size() <= kMaxSteps && rec.maxDepth <= kMaxStack &&
       rec.depth == 1) {
-    if (CompiledAt.empty()) CompiledAt.assign(MaxFileSize + 1, -1);
-    CompiledAt[start] = static_cast<int>(Expressions.size());
-    Expressions.push_back(Compiled{PC, rec.maxParen, std::move(rec.steps)});
+    decoded::Tables& t = Store.Decoded();
+    t.exprs.push_back(Compiled{PC, rec.maxParen, std::move(rec.steps)});
+    t.exprAt.Make(start).id = static_cast<int>(t.exprs.size());
   }
   FT = saveFT;
   ET = saveET;
@@ -434,35 +426,26 @@ char LiteralChar(Byte b) {
   return static_cast<char>(b);
 }
 
-// Text literals read so far, per position of their opening quote: the text
-// and where the reader ends. Only literals closed by their quote are kept.
-// No text holds more than 255 characters, so a longer literal contributes
-// no more than its first 255 to any text it is read into.
-struct Literal {
-  Word end = 0;
-  String text;
-};
-std::vector<int> LiteralAt;  // position -> 1 + index in Literals; 0 none
-std::vector<Literal> Literals;
+// Text literals read so far are kept per position of their opening quote,
+// only those closed by their quote. No text holds more than 255 characters,
+// so a longer literal contributes no more than its first 255 to any text it
+// is read into.
+using decoded::Literal;
 
-// Command terms of texts read so far, per position of their 15: the
-// command's number and where its list begins. Kept only where reading them
-// met neither the end of the program nor the end of the store.
-struct CommandTerm {
-  Word list = 0;  // 0: not read yet
-  Longint number = 0;
-};
-std::vector<CommandTerm> CommandTerms;
+const Literal* LiteralAt(Word start) {
+  const decoded::Slot* s = Store.Decoded().literalAt.Find(start);
+  return s && s->id > 0 ? &Store.Decoded().literals[static_cast<std::size_t>(s->id - 1)] : nullptr;
+}
 
 // Keeps the literal whose opening quote stands at `start` and which the
 // reader has just read up to PC.
 void RememberLiteral(Word start) {
-  if (LiteralAt.empty()) LiteralAt.assign(MaxFileSize + 1, 0);
   Literal l{PC, {}};
   for (Word p = static_cast<Word>(start + 1); p + 1 < PC && l.text.length() < 255; ++p)
     l.text += LiteralChar((*PROG)[p]);
-  Literals.push_back(std::move(l));
-  LiteralAt[start] = static_cast<int>(Literals.size());
+  decoded::Tables& t = Store.Decoded();
+  t.literals.push_back(std::move(l));
+  t.literalAt.Make(start).id = static_cast<int>(t.literals.size());
 }
 
 // The number after the marker at PC, read without moving the reader.
@@ -475,17 +458,6 @@ Longint PeekLabel() {
 
 }  // namespace
 
-void ForgetDecoded() {
-  if (!DecodedNumbers.empty()) std::fill(DecodedNumbers.begin(), DecodedNumbers.end(), Decoded{});
-  if (!CompiledAt.empty()) std::fill(CompiledAt.begin(), CompiledAt.end(), -1);
-  Expressions.clear();
-  decoded::ForgetStatements();
-  decoded::ForgetLabelsRead();
-  if (!LiteralAt.empty()) std::fill(LiteralAt.begin(), LiteralAt.end(), 0);
-  Literals.clear();
-  if (!CommandTerms.empty()) std::fill(CommandTerms.begin(), CommandTerms.end(), CommandTerm{});
-}
-
 namespace decoded {
 
 signed char CacheSetting = -1;
@@ -495,20 +467,13 @@ bool ReadCacheSetting() {
   return CacheSetting == 1;
 }
 
-int ExprIdAt(Word pos) {
-  return CompiledAt.empty() || pos > MaxFileSize ? -1 : CompiledAt[pos];
+const Expr* ExprAt(Word pos) {
+  const Slot* s = Store.Decoded().exprAt.Find(pos);
+  return s && s->id > 0 ? &Store.Decoded().exprs[static_cast<std::size_t>(s->id - 1)] : nullptr;
 }
 
-const Expr& ExprById(int id) {
-  return Expressions[static_cast<std::size_t>(id)];
-}
-
-Longint Replay(int id) {
-  return vxrun::Replay(Expressions[static_cast<std::size_t>(id)]);
-}
-
-bool ReplayFits(int maxParen) {
-  return !Abandoned && Nesting + maxParen + 2 < kMaxNesting;
+bool MayReplay(int depth) {
+  return CacheOn() && !QuitDef && !Abandoned && Nesting + depth + 2 < kMaxNesting;
 }
 
 }  // namespace decoded
@@ -528,11 +493,9 @@ Byte PeekAt(Word pos) {
 // The literal read before whose opening quote stands at PC, when the text
 // expression there is that literal alone; nullptr otherwise.
 const Literal* LoneLiteral() {
-  if (QuitDef || LiteralAt.empty() || PC >= MaxFileSize || !decoded::CacheOn()) return nullptr;
-  const int id = LiteralAt[PC];
-  if (id <= 0) return nullptr;
-  const Literal& l = Literals[static_cast<std::size_t>(id - 1)];
-  return PeekAt(l.end) == tok::OpAdd ? nullptr : &l;
+  if (PC >= MaxFileSize || !decoded::MayReplay(0)) return nullptr;
+  const Literal* l = LiteralAt(PC);
+  return l && PeekAt(l->end) != tok::OpAdd ? l : nullptr;
 }
 
 String ReadStr();
@@ -541,28 +504,28 @@ String ReadStr();
 Longint ReadTextCommand() {
   const Word start = PC;
   const bool cache = decoded::CacheOn() && start < MaxFileSize;
-  if (cache && !CommandTerms.empty() && CommandTerms[start].list != 0) {
-    PC = CommandTerms[start].list;
-    return CommandTerms[start].number;
+  if (cache) {
+    const decoded::CommandTerm* t = Store.Decoded().commandTerms.Find(start);
+    if (t && t->list != 0) {
+      PC = t->list;
+      return t->number;
+    }
   }
   const bool quitBefore = QuitDef;
   const Longint n = GetLabel();
   GetByte();  // TextCommandGap
   GetByte();  // '('
-  if (cache && !quitBefore && !QuitDef && PC < MaxFileSize) {
-    if (CommandTerms.empty()) CommandTerms.resize(MaxFileSize + 1);
-    CommandTerms[start] = CommandTerm{PC, n};
-  }
+  // Kept only where reading it met neither the end of the program nor the
+  // end of the store.
+  if (cache && !quitBefore && !QuitDef && PC < MaxFileSize)
+    Store.Decoded().commandTerms.Make(start) = decoded::CommandTerm{PC, n};
   return n;
 }
 
 // A lone literal: what reading it gives, as the reader built it before.
 const Literal* TakeLoneLiteral() {
-  if (Nesting >= kMaxNesting) return nullptr;
   const Literal* l = LoneLiteral();
-  if (!l) return nullptr;
-  PC = l->end;
-  if (Nesting == 0) Abandoned = false;
+  if (l) PC = l->end;
   return l;
 }
 
@@ -590,10 +553,9 @@ String ReadStr() {
       case tok::Quote: {
         const Word start = PC;
         const bool cache = decoded::CacheOn() && !QuitDef && start < MaxFileSize;
-        if (cache && !LiteralAt.empty() && LiteralAt[start] > 0) {
-          const Literal& l = Literals[static_cast<std::size_t>(LiteralAt[start] - 1)];
-          S += l.text.view();
-          PC = l.end;
+        if (const Literal* l = cache && decoded::MayReplay(0) ? LiteralAt(start) : nullptr) {
+          S += l->text.view();
+          PC = l->end;
           break;
         }
         GetByte();

@@ -19,10 +19,6 @@ extern Longint RNum;
 // or unmatched ')' that ended it, on its last byte when 17 ended it, or on
 // any other byte that ended it.
 Longint GetExp();
-// Forgets everything the readers decoded so far (numbers, expressions,
-// statements, labels, literals, command terms); called whenever the program
-// store is filled anew (the store never changes while a program runs).
-void ForgetDecoded();
 // Reads one text expression: terms joined by '+'.
 String GetStr();
 // Next argument of a list: 0 = end of list (consumed), 1 = text, 2 = number.

@@ -33,9 +33,10 @@ bool ReadDefinition(std::string_view name) {
   if (ok) {
     DecodeDefHeader(header, DEFHeader);
     // The program runs to the end of the file; a shorter one leaves zeros.
-    ok = dos::Read(h, PROG->data(), MaxFileSize + 1, done) == dos::kOk;
+    ok = Store.Read([h, &done](Byte* data, std::size_t size) {
+      return dos::Read(h, data, static_cast<std::uint32_t>(size), done) == dos::kOk;
+    });
   }
-  if (ok) UnEncrypt();
   if (dos::Close(h) != dos::kOk) ok = false;
   return ok;
 }
@@ -56,11 +57,11 @@ void LoadProgram(std::string_view Name, std::string_view Title) {
   // The loaded definition's dialog files, whatever named them meanwhile.
   RES = NamePart(Name);
   if (CurrentProg.view() != Name) {
-    PROG->fill(0);
+    Store.Load({});
     const bool ok = ReadDefinition(Name);
     if (!ok) {
       DefError("LoadProgram", "Cannot Load Program");
-      PROG->fill(0);
+      Store.Load({});
       DEFHeader = DEFHeaderT();
     }
     SetStringSize(DefaultStringSize);

@@ -15,7 +15,8 @@
 
 namespace vxrun {
 
-ProgramType* PROG = nullptr;
+ProgramStore Store;
+const ProgramType* PROG = nullptr;
 LabelListT* LAB = nullptr;
 LabelTType* LABT = nullptr;
 std::array<Word, MaxPages + 1> PagePos{};
@@ -32,21 +33,45 @@ Boolean QuitDef = false;
 Boolean UserQuit = false;
 Word ProgramExit = 0;
 Word PageExit = 0;
-std::uint32_t OutsideCalls = 0;
+
+void ProgramStore::Allocate() {
+  if (!bytes_) bytes_ = new ProgramType{};
+  PROG = bytes_;
+  Load({});
+}
+
+void ProgramStore::Free() {
+  delete bytes_;
+  bytes_ = nullptr;
+  PROG = nullptr;
+  decoded_.Forget();
+}
+
+void ProgramStore::Load(std::span<const Byte> image, std::size_t at) {
+  decoded_.Forget();
+  if (!bytes_) return;
+  bytes_->fill(0);
+  if (at >= bytes_->size()) return;
+  const std::size_t n = std::min(image.size(), bytes_->size() - at);
+  std::copy_n(image.begin(), n, bytes_->begin() + static_cast<std::ptrdiff_t>(at));
+}
+
+void ProgramStore::UnEncrypt() {
+  decoded_.Forget();
+  for (std::size_t j = 0; j <= MaxFileSize; ++j) (*bytes_)[j] ^= static_cast<Byte>(j & 255);
+}
 
 void AllocateStores() {
-  if (!PROG) PROG = new ProgramType{};
+  Store.Allocate();
   if (!LAB) LAB = new LabelListT{};
   if (!LABT) LABT = new LabelTType{};
   if (!VNum) VNum = new NumVars{};
   if (!StrHeap) StrHeap = new StringsType{};
-  PROG->fill(0);
   LAB->fill(0);
   LABT->fill(0);
   VNum->fill(0);
   StrHeap->fill(0);
   PagePos.fill(0);
-  ForgetDecoded();
   StringSize = DefaultStringSize;
   if (!GlobalStack) {
     GlobalStack = new StackT;
@@ -62,12 +87,11 @@ void FreeStores() {
     delete GlobalStack;
   }
   GlobalStack = CurrentStack = nullptr;
-  delete PROG;
+  Store.Free();
   delete LAB;
   delete LABT;
   delete VNum;
   delete StrHeap;
-  PROG = nullptr;
   LAB = nullptr;
   LABT = nullptr;
   VNum = nullptr;
@@ -102,25 +126,18 @@ Byte ReadPastEnd() {
 
 }  // namespace detail
 
-namespace {
-
-// Labels read so far: where the reader ends (0: not read yet) and the value,
-// per starting position. Valid while the store stays as it is; a read that
-// reached the end of the program is not kept.
-struct ReadLabel {
-  Word end = 0;
-  Longint value = 0;
-};
-std::vector<ReadLabel> LabelsRead;
-
-}  // namespace
-
 Longint GetLabel() {
   const Word start = PC;
+  // A label read before: its value and where the reader ends depend on the
+  // bytes alone. A read that reached the end of the store is not kept.
   bool cache = decoded::CacheOn() && start < MaxFileSize;
-  if (cache && !LabelsRead.empty() && LabelsRead[start].end != 0) {
-    PC = LabelsRead[start].end;
-    return LabelsRead[start].value;
+  decoded::PerPosition<decoded::Label>& labels = Store.Decoded().labels;
+  if (cache) {
+    const decoded::Label* l = labels.Find(start);
+    if (l && l->end != 0) {
+      PC = l->end;
+      return l->value;
+    }
   }
   // The skip ends at the end of the program, so a number that never comes
   // cannot run the reader off the store.
@@ -134,21 +151,8 @@ Longint GetLabel() {
     if (v > 0x7FFFFFFFLL) v = 0x80000000LL;  // too large: reads as 0 below
   }
   const Longint n = v > 0x7FFFFFFFLL ? 0 : static_cast<Longint>(v);
-  if (cache) {
-    if (LabelsRead.empty()) LabelsRead.resize(MaxFileSize + 1);
-    LabelsRead[start] = ReadLabel{PC, n};
-  }
+  if (cache) labels.Make(start) = decoded::Label{PC, n};
   return n;
-}
-
-bool decoded::LabelReadAt(Word pos, Longint& value) {
-  if (LabelsRead.empty() || pos >= MaxFileSize || LabelsRead[pos].end == 0) return false;
-  value = LabelsRead[pos].value;
-  return true;
-}
-
-void decoded::ForgetLabelsRead() {
-  if (!LabelsRead.empty()) std::fill(LabelsRead.begin(), LabelsRead.end(), ReadLabel{});
 }
 
 Word LabelPos(Longint n) {
@@ -161,12 +165,7 @@ Byte LabelKind(Longint n) {
 
 // ---- Loading ------------------------------------------------------------------
 
-void UnEncrypt() {
-  for (std::size_t j = 0; j <= MaxFileSize; ++j) (*PROG)[j] ^= static_cast<Byte>(j & 255);
-}
-
 void ScanProgram() {
-  ForgetDecoded();
   PC = 1;
   PageExit = 0;
   ProgramExit = 0;

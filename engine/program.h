@@ -3,8 +3,11 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <span>
 
 #include "common/types.h"
+#include "engine/decoded.h"
 #include "engine/defheader.h"
 #include "engine/tokens.h"
 
@@ -18,12 +21,51 @@ using ProgramType = std::array<Byte, MaxFileSize + 1>;
 using LabelListT = std::array<Word, MaxLabels + 1>;
 using LabelTType = std::array<Byte, MaxLabels + 1>;
 
-// Stores, allocated by StartRun (AllocateStores) and freed by StopRun.
-extern ProgramType* PROG;
+// The program store has one owner: only this object changes its bytes, and
+// every change forgets all that the readers decoded from the old ones
+// (numbers, labels, texts, expressions, statements). The bytes never change
+// while a program runs. Allocated by StartRun (AllocateStores), freed by
+// StopRun.
+class ProgramStore {
+ public:
+  // Makes the store (first call) and zero-fills it.
+  void Allocate();
+  void Free();
+  // Zero-fills the store and puts `image` at positions `at` on; what does
+  // not fit is left out.
+  void Load(std::span<const Byte> image, std::size_t at = 0);
+  // Zero-fills the store and lets `read` fill it with a definition's
+  // program as it is stored (at most all of the store), then unscrambles
+  // it. False, and the store zero-filled, when `read` fails.
+  template <class Reader>
+  bool Read(Reader&& read) {
+    Load({});
+    const bool ok = read(bytes_->data(), bytes_->size());
+    if (ok)
+      UnEncrypt();
+    else
+      Load({});
+    return ok;
+  }
+  // Undoes the scrambling of a stored program: each byte XOR its position.
+  void UnEncrypt();
+  decoded::Tables& Decoded() { return decoded_; }
+
+ private:
+  ProgramType* bytes_ = nullptr;
+  decoded::Tables decoded_;
+};
+extern ProgramStore Store;
+
+// The store's bytes as every reader sees them; nullptr while there is no
+// store. Only the store writes them.
+extern const ProgramType* PROG;
 extern LabelListT* LAB;   // label number -> position just after its digits (0 = undefined)
 extern LabelTType* LABT;  // label number -> defining keyword: 36 PROC, 38 MARK, 45 FUNC
 extern std::array<Word, MaxPages + 1> PagePos;  // page number -> body position (0 = none)
 
+// The reader's position. Moving it never needs anything forgotten: what is
+// decoded depends only on the bytes.
 extern Word PC;  // position of the next byte to read
 extern DEFHeaderT DEFHeader;
 extern Str80 CurrentProg;  // file name of the loaded definition; empty when none
@@ -36,10 +78,6 @@ extern Boolean QuitDef;          // stop flag: every engine loop ends when set
 extern Boolean UserQuit;         // the run ended by QUIT, R_PAGE_R or an error: no pages
 extern Word ProgramExit;         // label run when a run ends (0 = none)
 extern Word PageExit;            // label run when a page is left (0 = none)
-// Counts the commands and script calls begun: besides an error (which stops
-// the run), the only statements that can reach the kit, and so change what
-// a check for a stop request finds.
-extern std::uint32_t OutsideCalls;
 
 // Byte readers. Reading never leaves the store: past position 65000 the run
 // is stopped (a script error) and the readers yield EndOfProgram.
@@ -75,7 +113,6 @@ Word LabelPos(Longint n);
 Byte LabelKind(Longint n);
 
 void LoadProgram(std::string_view Name, std::string_view Title);
-void UnEncrypt();
 void ScanProgram();
 // Writes DEFHeader back into CurrentProg; a file that cannot be written
 // loses the change silently.

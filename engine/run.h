@@ -19,31 +19,40 @@ void HandleIdentifier(Longint C);
 void HandleCall(Longint C);
 
 void StartRun();
-// True, and the run stopped, once the program has been asked to end (the
-// window closed, the event script used up). Every statement loop asks.
-bool StopRequested();
 
-// The check for a stop that a statement loop makes every round. While no
-// statement since the last check could have reached the kit (no command or
-// script call began) and that check found nothing asked, the next check
-// would find the same: only the countdown to the next poll for Ctrl+Break
-// moves. In that state the loop may also run decoded statements, which
-// stand for rounds of their own.
-class StopCheck {
- public:
-  // One round's check: true when the run has to stop.
-  bool Stop();
-  // Runs the statements decoded from PC on while no check can find more
-  // than the countdown (engine/decoded.h).
-  void RunDecoded();
-  // The same right after Stop(), for the round it checked, when that round
-  // starts at `at`; false when no decoded statement ran (PC unchanged).
-  bool RunDecodedChecked(Word at);
+namespace detail {
+// The stop check's state: the last full check found nothing asked (StopCalm)
+// while the kit's count of stop-state changes stood at StopSeen; the
+// countdown to the next poll for Ctrl+Break.
+extern bool StopCalm;
+extern std::uint32_t StopSeen;
+extern int BreakCountdown;
+bool StopAsked();  // the full check
+inline bool StopCalmNow() {
+  return StopCalm && StopSeen == platform::kit::StopStateChanges();
+}
+}  // namespace detail
 
- private:
-  std::uint32_t seen_ = 0;
-  bool calm_ = false;
-};
+// The one check for a stop, made by every statement loop each round and by
+// every argument read: true, and the run stopped, on Ctrl+Break or once the
+// program has been asked to end (the window closed, the event script used
+// up). While nothing the kit would answer has changed since a check found
+// nothing asked, the next finds the same: only the countdown moves.
+inline bool StopRequested() {
+  if (detail::StopCalmNow() && detail::BreakCountdown > 1) {
+    --detail::BreakCountdown;
+    return false;
+  }
+  return detail::StopAsked();
+}
+
+// The decoded statements (engine/decoded.h) stand for rounds whose checks
+// would all find the kit calm, so they run only in that state. RunDecoded
+// runs them from PC on before a round's check; RunDecodedChecked(at) right
+// after the check of a round that starts at `at`, false when none ran (PC
+// unchanged).
+void RunDecoded();
+bool RunDecodedChecked(Word at);
 
 // The straight-line phase: statements from PC on until the run stops.
 void RunStraightLine();

@@ -54,10 +54,10 @@ long ExitGrace = 0;
 // Input is polled for Ctrl+Break once per this many stop checks, so that
 // an endless loop can be stopped without slowing every statement.
 constexpr int kBreakPollEvery = 1024;
-int BreakCountdown = kBreakPollEvery;
 
 // A pending Ctrl+Break stops the run as a script error does.
 bool BreakStop() {
+  using detail::BreakCountdown;
   if (!platform::kit::BreakPending()) {
     if (--BreakCountdown > 0) return false;
     BreakCountdown = kBreakPollEvery;
@@ -84,43 +84,40 @@ bool QuitStop() {
 
 }  // namespace
 
-bool StopRequested() {
+namespace detail {
+
+bool StopCalm = false;
+std::uint32_t StopSeen = 0;
+int BreakCountdown = kBreakPollEvery;
+
+bool StopAsked() {
+  StopSeen = platform::kit::StopStateChanges();
   if (BreakStop()) return true;
-  return platform::kit::QuitRequested() != platform::kit::QuitReason::None && QuitStop();
+  StopCalm = platform::kit::QuitRequested() == platform::kit::QuitReason::None;
+  return !StopCalm && QuitStop();
 }
 
-bool StopCheck::Stop() {
-  // A stop can only be asked for through the kit.
-  if (calm_ && seen_ == OutsideCalls && BreakCountdown > 1) {
-    --BreakCountdown;
-    return false;
-  }
-  seen_ = OutsideCalls;
-  if (BreakStop()) return true;
-  calm_ = platform::kit::QuitRequested() == platform::kit::QuitReason::None;
-  return !calm_ && QuitStop();
+}  // namespace detail
+
+void RunDecoded() {
+  if (detail::StopCalmNow()) decoded::RunStatements(detail::BreakCountdown);
 }
 
-void StopCheck::RunDecoded() {
-  if (calm_ && seen_ == OutsideCalls) decoded::RunStatements(BreakCountdown);
-}
-
-bool StopCheck::RunDecodedChecked(Word at) {
-  if (!calm_ || seen_ != OutsideCalls) return false;
+bool RunDecodedChecked(Word at) {
+  if (!detail::StopCalmNow()) return false;
   const Word read = PC;
   PC = at;
-  if (decoded::RunStatements(BreakCountdown, true)) return true;
+  if (decoded::RunStatements(detail::BreakCountdown, true)) return true;
   PC = read;
   return false;
 }
 
 void RunStraightLine() {
-  StopCheck stop;
   while (!QuitDef) {
-    stop.RunDecoded();
-    if (QuitDef || stop.Stop()) break;
+    RunDecoded();
+    if (QuitDef || StopRequested()) break;
     const Word at = PC;
-    if (stop.RunDecodedChecked(at)) continue;
+    if (RunDecodedChecked(at)) continue;
     DoIt(GetByte());
     decoded::NoteStatement(at);
   }
@@ -151,7 +148,8 @@ void BeforeRun() {
   // Ctrl+Break belongs to the script while it runs; one pressed before is
   // forgotten.
   platform::kit::CatchBreak(true);
-  BreakCountdown = kBreakPollEvery;
+  detail::BreakCountdown = kBreakPollEvery;
+  detail::StopCalm = false;
   vxconst::Randomize();
   ResetGameFiles();
   PendingScan = 0;

@@ -6,6 +6,7 @@
 #include "engine/expr.h"
 #include "engine/program.h"
 #include "engine/run.h"
+#include "engine/scan.h"
 #include "engine/tokens.h"
 #include "engine/vars.h"
 
@@ -29,68 +30,59 @@ void SkipAssign() {
 }  // namespace
 
 void DoIt(Byte B) {
-  switch (B) {
-    case tok::GlobalNum:
+  const Action action = B == tok::Keyword ? KeywordAction(GetByte()) : ByteAction(B);
+  switch (action) {
+    case Action::AssignNum:
       HandleAssignNum();
       break;
-    case tok::GlobalStr:
+    case Action::AssignStr:
       HandleAssignStr();
       break;
-    case tok::LocalNum:
+    case Action::AssignLNum:
       HandleAssignLNum();
       break;
-    case tok::LocalStr:
+    case Action::AssignLStr:
       HandleAssignLStr();
       break;
-    case tok::Identifier:
+    case Action::Call:
       HandleIdentifier(GetLabel());
       break;
-    case tok::Command:
+    case Action::Command:
       HandleCommand(GetLabel());
       break;
-    case tok::EndOfProgram:
+    case Action::Stop:
       QuitDef = true;
       break;
-    case tok::Keyword:
-      switch (GetByte()) {
-        case tok::EndOfProgram:
-          QuitDef = true;
-          break;
-        case tok::kw::IF:
-          HandleIF();
-          break;
-        case tok::kw::WHILE:
-          HandleWhile();
-          break;
-        case tok::kw::ENDWHILE:
-          HandleEndWhile();
-          break;
-        case tok::kw::PROC:
-        case tok::kw::FUNC:
-          SkipTo(tok::kw::ENDPROC);
-          break;
-        case tok::kw::PAGE:
-          SkipTo(tok::kw::ENDPAGE);
-          break;
-        case tok::kw::GOTO:
-          HandleGoto();
-          break;
-        case tok::kw::REPEAT:
-          HandleRepeat();
-          break;
-        case tok::kw::UNTIL:
-          HandleUntil();
-          break;
-        case tok::kw::R_PAGE_R:
-          QuitDef = true;
-          UserQuit = true;
-          break;
-        default:
-          break;  // end markers and keywords without an action
-      }
+    case Action::If:
+      HandleIF();
       break;
-    default:
-      break;  // a byte that starts no statement
+    case Action::While:
+      HandleWhile();
+      break;
+    case Action::EndWhile:
+      HandleEndWhile();
+      break;
+    case Action::SkipProc:
+      SkipTo(tok::kw::ENDPROC);
+      break;
+    case Action::SkipPage:
+      SkipTo(tok::kw::ENDPAGE);
+      break;
+    case Action::Goto:
+      HandleGoto();
+      break;
+    case Action::Repeat:
+      HandleRepeat();
+      break;
+    case Action::Until:
+      HandleUntil();
+      break;
+    case Action::Quit:
+      QuitDef = true;
+      UserQuit = true;
+      break;
+    case Action::Nothing:
+      break;
   }
 }
 
@@ -124,22 +116,8 @@ void HandleAssignLStr() {
 
 void HandleIF() {
   if (GetExp() != 0) return;
-  if (GetByte() == tok::Keyword && PeekByte() == tok::kw::THEN) {
-    // One-line form: the statement after THEN is passed over.
-    while (!QuitDef && GetByte() != tok::Terminator) {
-    }
-    return;
-  }
-  // Block form. A one-line IF inside counts +1 for its IF and -1 for its
-  // THEN, so it leaves the depth as it was.
-  int depth = 1;
-  do {
-    if (GetByte() == tok::Keyword) {
-      const Byte k = GetByte();
-      if (k == tok::kw::IF) ++depth;
-      if (k == tok::kw::ENDIF || k == tok::kw::THEN) --depth;
-    }
-  } while (!QuitDef && depth != 0);
+  scan::Live reader;
+  scan::SkipIf(reader);
 }
 
 void HandleWhile() {
@@ -149,14 +127,8 @@ void HandleWhile() {
 
 void ExitWhile() {
   CurrentStack->POP();
-  int depth = 1;
-  do {
-    if (GetByte() == tok::Keyword) {
-      const Byte k = GetByte();
-      if (k == tok::kw::WHILE) ++depth;
-      if (k == tok::kw::ENDWHILE) --depth;
-    }
-  } while (!QuitDef && depth != 0);
+  scan::Live reader;
+  scan::SkipWhile(reader);
 }
 
 void HandleEndWhile() {

@@ -18,8 +18,10 @@
 #include "engine/decoded.h"
 #include "engine/expr.h"
 #include "engine/program.h"
+#include "engine/scan.h"
 #include "engine/statements.h"
 #include "engine/vars.h"
+#include "platform/kit.h"
 
 namespace vxrun::decoded {
 
@@ -33,72 +35,11 @@ constexpr int kTries = 3;
 // Rounds one record stands for at most.
 constexpr int kMaxRounds = 200;
 
-struct Operand {
-  enum Kind : Byte { Const, Global, Local } kind = Const;
-  Longint v = 0;  // the number, or the variable's index (within the table)
-};
-
-struct Value {
-  enum Shape : Byte { One, Two, Steps } shape = One;
-  Byte op = 0;  // Two: a op b
-  Operand a, b;
-  int expr = -1;  // Steps: the recorded expression
-};
-
-enum Kind : Byte {
-  kSkip,
-  kAssignNum,
-  kAssignLNum,
-  kAssignStr,  // the slot decoded, the text read the slow way
-  kAssignLStr,
-  kWhile,
-  kEndWhile,
-  kIf,
-  kRepeat,
-  kUntil,
-  kGoto
-};
-
-struct Record {
-  Kind kind = kSkip;
-  int rounds = 0;  // rounds of the loop from the record's position to `next`
-  Word next = 0;   // where the loop reads on (GOTO: the label's position; a text: its start)
-  Word other = 0;  // a false WHILE or IF: where its skip ends; 0 when not known
-  Value x, y;      // assignment: index and value; WHILE, IF, UNTIL: y is the condition
-};
-
-// Position -> 1 + index in Records; 0 not tried yet; below 0 failed attempts.
-// Sized for every Word, since PC is one.
-std::vector<int> At;
-std::vector<Record> Records;
 bool RecordsOn = true;
 
-bool StartsStatement(Byte b) {
-  return b == tok::GlobalNum || b == tok::GlobalStr || b == tok::LocalNum || b == tok::LocalStr ||
-         b == tok::Identifier || b == tok::Command || b == tok::EndOfProgram || b == tok::Keyword;
-}
-
-// A keyword byte after which DoIt does nothing, and that no body loop
-// stops at.
+// DoIt does nothing for the keyword, and no body loop stops at it.
 bool QuietKeyword(Byte k) {
-  switch (k) {
-    case tok::EndOfProgram:
-    case tok::kw::IF:
-    case tok::kw::WHILE:
-    case tok::kw::ENDWHILE:
-    case tok::kw::PROC:
-    case tok::kw::FUNC:
-    case tok::kw::PAGE:
-    case tok::kw::GOTO:
-    case tok::kw::REPEAT:
-    case tok::kw::UNTIL:
-    case tok::kw::R_PAGE_R:
-    case tok::kw::ENDPROC:
-    case tok::kw::RETURN:
-      return false;
-    default:
-      return true;
-  }
+  return KeywordAction(k) == Action::Nothing && !EndsBody(k);
 }
 
 // GetByte at `pos` reads a byte without stopping the run.
@@ -118,7 +59,7 @@ int QuietRounds(Word& pos, int limit) {
     if (b == tok::Keyword) {
       if (!Readable(static_cast<Word>(pos + 1)) || !QuietKeyword((*PROG)[pos + 1u])) break;
       pos = static_cast<Word>(pos + 2);
-    } else if (StartsStatement(b)) {
+    } else if (ByteAction(b) != Action::Nothing) {
       break;
     } else {
       ++pos;
@@ -128,50 +69,12 @@ int QuietRounds(Word& pos, int limit) {
   return n;
 }
 
-// Where ExitWhile's skip ends when it starts at `pos`; 0 when it would
-// stop the run first.
-Word SkipWhile(Word pos) {
-  int depth = 1;
-  do {
-    if (!Readable(pos)) return 0;
-    if ((*PROG)[pos++] != tok::Keyword) continue;
-    if (!Readable(pos)) return 0;
-    const Byte k = (*PROG)[pos++];
-    if (k == tok::kw::WHILE) ++depth;
-    if (k == tok::kw::ENDWHILE) --depth;
-  } while (depth != 0);
-  return pos;
-}
-
-// Where the skip of a false IF ends when it starts at `pos` (HandleIF); 0
-// when it would stop the run first.
-Word SkipIf(Word pos) {
-  if (!Readable(pos)) return 0;
-  const Byte first = (*PROG)[pos++];
-  if (first == tok::Keyword && Peek(pos) == tok::kw::THEN) {
-    for (;;) {
-      if (!Readable(pos)) return 0;
-      if ((*PROG)[pos++] == tok::Terminator) return pos;
-    }
-  }
-  int depth = 1;
-  do {
-    if (!Readable(pos)) return 0;
-    if ((*PROG)[pos++] != tok::Keyword) continue;
-    if (!Readable(pos)) return 0;
-    const Byte k = (*PROG)[pos++];
-    if (k == tok::kw::IF) ++depth;
-    if (k == tok::kw::ENDIF || k == tok::kw::THEN) --depth;
-  } while (depth != 0);
-  return pos;
-}
-
 // The position GOTO's label read at `pos` leads to, taken from the label
 // that reading it kept; false when that read stopped the run.
 bool GotoTarget(Word pos, Word& target) {
-  Longint label = 0;
-  if (!LabelReadAt(pos, label)) return false;
-  target = LabelPos(label);
+  const Label* l = Store.Decoded().labels.Find(pos);
+  if (pos >= MaxFileSize || !l || l->end == 0) return false;
+  target = LabelPos(l->value);
   return true;
 }
 
@@ -196,10 +99,9 @@ std::size_t TakeOperand(const std::vector<Step>& steps, std::size_t i, Operand& 
 // The expression the reader recorded at `pos`, folded where it can be;
 // `end` is where the reader stands after it. False when none was recorded.
 bool DecodeExpr(Word pos, Value& v, Word& end) {
-  const int id = ExprIdAt(pos);
-  if (id < 0) return false;
-  const Expr& e = ExprById(id);
-  if (e.maxParen > kMaxFoldParen) return false;
+  const Expr* found = pos <= MaxFileSize ? ExprAt(pos) : nullptr;
+  if (!found || found->maxParen > kMaxFoldParen) return false;
+  const Expr& e = *found;
   end = e.end;
   const std::vector<Step>& s = e.steps;
   v = Value{};
@@ -214,7 +116,7 @@ bool DecodeExpr(Word pos, Value& v, Word& end) {
     }
   }
   v.shape = Value::Steps;
-  v.expr = id;
+  v.expr = static_cast<int>(found - Store.Decoded().exprs.data());
   return true;
 }
 
@@ -225,72 +127,79 @@ void Finish(Record& r, Word end) {
   r.rounds = 1 + QuietRounds(r.next, kMaxRounds - 1);
 }
 
+// The quiet bytes from `at` on, as one record; false when there are none.
+bool BuildSkip(Word at, Record& r) {
+  r.kind = Record::kSkip;
+  r.next = at;
+  r.rounds = QuietRounds(r.next, kMaxRounds);
+  return r.rounds > 0;
+}
+
 bool Build(Word at, Record& r) {
   if (!Readable(at)) return false;
   const Byte b = (*PROG)[at];
   const auto after = [at](int n) { return static_cast<Word>(at + n); };
   Word end = 0;
-  if (b == tok::GlobalNum || b == tok::LocalNum) {
-    // '#' index ['~'] value: HandleAssignNum, HandleAssignLNum.
-    r.kind = b == tok::GlobalNum ? kAssignNum : kAssignLNum;
-    Word mid = 0;
-    if (!DecodeExpr(after(1), r.x, mid)) return false;
-    if (Peek(mid) == tok::Assign) ++mid;
-    if (!DecodeExpr(mid, r.y, end)) return false;
-    Finish(r, end);
-    return true;
-  }
-  if (b == tok::GlobalStr || b == tok::LocalStr) {
-    // '$' slot ['~'] text: HandleAssignStr, HandleAssignLStr. The text may
-    // call commands, which read on as they please: it is read as always.
-    r.kind = b == tok::GlobalStr ? kAssignStr : kAssignLStr;
-    if (!DecodeExpr(after(1), r.x, r.next)) return false;
-    if (Peek(r.next) == tok::Assign) ++r.next;
-    r.rounds = 1;
-    return true;
-  }
   if (b != tok::Keyword) {
-    r.kind = kSkip;
-    r.next = at;
-    r.rounds = QuietRounds(r.next, kMaxRounds);
-    return r.rounds > 0;
+    switch (ByteAction(b)) {
+      case Action::AssignNum:
+      case Action::AssignLNum: {
+        // '#' index ['~'] value: HandleAssignNum, HandleAssignLNum.
+        r.kind = b == tok::GlobalNum ? Record::kAssignNum : Record::kAssignLNum;
+        Word mid = 0;
+        if (!DecodeExpr(after(1), r.x, mid)) return false;
+        if (Peek(mid) == tok::Assign) ++mid;
+        if (!DecodeExpr(mid, r.y, end)) return false;
+        Finish(r, end);
+        return true;
+      }
+      case Action::AssignStr:
+      case Action::AssignLStr:
+        // '$' slot ['~'] text: HandleAssignStr, HandleAssignLStr. The text
+        // may call commands, which read on as they please: it is read as
+        // always.
+        r.kind = b == tok::GlobalStr ? Record::kAssignStr : Record::kAssignLStr;
+        if (!DecodeExpr(after(1), r.x, r.next)) return false;
+        if (Peek(r.next) == tok::Assign) ++r.next;
+        r.rounds = 1;
+        return true;
+      default:
+        return BuildSkip(at, r);
+    }
   }
   if (!Readable(after(1))) return false;
-  switch ((*PROG)[at + 1u]) {
-    case tok::kw::WHILE:
-      r.kind = kWhile;
+  switch (KeywordAction((*PROG)[at + 1u])) {
+    case Action::While:
+      r.kind = Record::kWhile;
       if (!DecodeExpr(after(2), r.y, end)) return false;
-      r.other = SkipWhile(end);
+      r.other = scan::EndOf<scan::SkipWhile>(end);
       Finish(r, end);
       return true;
-    case tok::kw::IF:
-      r.kind = kIf;
+    case Action::If:
+      r.kind = Record::kIf;
       if (!DecodeExpr(after(2), r.y, end)) return false;
-      r.other = SkipIf(end);
+      r.other = scan::EndOf<scan::SkipIf>(end);
       Finish(r, end);
       return true;
-    case tok::kw::UNTIL:
-      r.kind = kUntil;
+    case Action::Until:
+      r.kind = Record::kUntil;
       if (!DecodeExpr(after(2), r.y, end)) return false;
       Finish(r, end);
       return true;
-    case tok::kw::REPEAT:
-      r.kind = kRepeat;
+    case Action::Repeat:
+      r.kind = Record::kRepeat;
       Finish(r, after(2));
       return true;
-    case tok::kw::ENDWHILE:
-      r.kind = kEndWhile;
+    case Action::EndWhile:
+      r.kind = Record::kEndWhile;
       r.rounds = 1;
       return true;
-    case tok::kw::GOTO:
-      r.kind = kGoto;
+    case Action::Goto:
+      r.kind = Record::kGoto;
       r.rounds = 1;
       return GotoTarget(after(2), r.next);
     default:
-      r.kind = kSkip;
-      r.next = at;
-      r.rounds = QuietRounds(r.next, kMaxRounds);
-      return r.rounds > 0;
+      return BuildSkip(at, r);
   }
 }
 
@@ -305,7 +214,273 @@ inline Longint Load(const Operand& o) {
 inline Longint Eval(const Value& v) {
   if (v.shape == Value::Two) return Apply(v.op, Load(v.a), Load(v.b));
   if (v.shape == Value::One) return Load(v.a);
-  return Replay(v.expr);
+  return Replay(Store.Decoded().exprs[static_cast<std::size_t>(v.expr)]);
+}
+
+// Body records a whole-round loop holds at most.
+constexpr std::size_t kMaxLoopBody = 16;
+
+bool IsText(Record::Kind k) {
+  return k == Record::kAssignStr || k == Record::kAssignLStr;
+}
+
+// Looks for the loop the WHILE record `head` begins: its body's records
+// from the WHILE's `next` on, each an assignment or quiet bytes, up to an
+// ENDWHILE record (which takes the reader back to the WHILE, whose position
+// is the top of the stack). A text is followed from where it ended when it
+// was last read. A body not decoded yet is looked at again later, up to
+// kTries times.
+void FindLoop(Tables& t, Record& head) {
+  Loop loop;
+  loop.rounds = head.rounds + 1;
+  Word pos = head.next;
+  int found = -kTries;
+  for (std::size_t n = 0; n <= kMaxLoopBody; ++n) {
+    const Slot* s = t.statementAt.Find(pos);
+    if (!s || s->id <= 0) {
+      found = head.loop - 1;  // not decoded yet
+      break;
+    }
+    const Record& b = t.records[static_cast<std::size_t>(s->id - 1)];
+    if (b.kind == Record::kEndWhile) {
+      loop.end = pos;
+      t.loops.push_back(std::move(loop));
+      found = static_cast<int>(t.loops.size());
+      break;
+    }
+    if (IsText(b.kind) && b.after == 0) {
+      found = head.loop - 1;  // not read as a record yet
+      break;
+    }
+    if (b.kind != Record::kAssignNum && b.kind != Record::kAssignLNum && b.kind != Record::kSkip &&
+        !IsText(b.kind))
+      break;
+    loop.body.push_back(Loop::Step{s->id - 1, pos});
+    loop.rounds += b.rounds;
+    pos = IsText(b.kind) ? b.after : b.next;
+  }
+  head.loop = found;
+}
+
+// Reads the text of an assignment from `from` and stores it in slot
+// `index`, as HandleAssignStr and HandleAssignLStr do after the slot.
+void AssignText(bool global, Longint index, Word from) {
+  PC = from;
+  const String text = GetStr();
+  if (global)
+    PutString(index, text);
+  else
+    PutLString(index, text);
+}
+
+// A value of a whole-round loop with its operands resolved, for the rounds
+// of one call, to where they are read: a variable's cell, or the number
+// itself. The variable tables and the local block cannot change while the
+// rounds run.
+// Each cell is evaluated through a function made for its shape and
+// operator, so that a round takes no decision the decoding already took.
+struct Cell;
+using EvalFn = Longint (*)(const Cell&);
+
+struct Cell {
+  EvalFn eval = nullptr;
+  const Longint* a = nullptr;
+  const Longint* b = nullptr;
+  int steps = -1;          // the recorded expression, by index: reading a text may add expressions
+  Longint ka = 0, kb = 0;  // the numbers a and b point to when they are numbers
+};
+
+const Longint* Resolve(const Operand& o, Longint& number) {
+  number = 0;  // a local while there is no local block reads 0
+  if (o.kind == Operand::Global) return &(*VNum)[static_cast<std::size_t>(o.v)];
+  if (o.kind == Operand::Local && Local) return &Local->L[static_cast<std::size_t>(o.v)];
+  if (o.kind == Operand::Const) number = o.v;
+  return &number;
+}
+
+Longint EvalOne(const Cell& c) {
+  return *c.a;
+}
+template <Byte Op>
+Longint EvalTwo(const Cell& c) {
+  return Apply(Op, *c.a, *c.b);
+}
+Longint EvalSteps(const Cell& c) {
+  return Replay(Store.Decoded().exprs[static_cast<std::size_t>(c.steps)]);
+}
+
+EvalFn TwoFor(Byte op) {
+  switch (op) {
+    // clang-format off
+    case tok::OpEq: return &EvalTwo<tok::OpEq>;
+    case tok::OpNe: return &EvalTwo<tok::OpNe>;
+    case tok::OpGt: return &EvalTwo<tok::OpGt>;
+    case tok::OpLt: return &EvalTwo<tok::OpLt>;
+    case tok::OpGe: return &EvalTwo<tok::OpGe>;
+    case tok::OpLe: return &EvalTwo<tok::OpLe>;
+    case tok::OpAdd: return &EvalTwo<tok::OpAdd>;
+    case tok::OpSub: return &EvalTwo<tok::OpSub>;
+    case tok::OpBitOr: return &EvalTwo<tok::OpBitOr>;
+    case tok::OpOr: return &EvalTwo<tok::OpOr>;
+    case tok::OpXor: return &EvalTwo<tok::OpXor>;
+    case tok::OpMul: return &EvalTwo<tok::OpMul>;
+    case tok::OpDiv: return &EvalTwo<tok::OpDiv>;
+    case tok::OpMod: return &EvalTwo<tok::OpMod>;
+    case tok::OpBitAnd: return &EvalTwo<tok::OpBitAnd>;
+    case tok::OpAnd: return &EvalTwo<tok::OpAnd>;
+    case tok::OpShl: return &EvalTwo<tok::OpShl>;
+    case tok::OpShr: return &EvalTwo<tok::OpShr>;
+    case tok::OpPow: return &EvalTwo<tok::OpPow>;
+    default: return &EvalOne;  // an unknown operator leaves a
+      // clang-format on
+  }
+}
+
+void Resolve(const Tables& t, const Value& v, Cell& c) {
+  if (v.shape == Value::Steps) {
+    c.eval = &EvalSteps;
+    c.steps = v.expr;
+    return;
+  }
+  c.eval = v.shape == Value::Two ? TwoFor(v.op) : &EvalOne;
+  c.a = Resolve(v.a, c.ka);
+  c.b = Resolve(v.b, c.kb);
+}
+
+inline Longint Eval(const Cell& c) {
+  return c.eval(c);
+}
+
+// An assignment of a whole-round loop: its index and value, and the cell
+// it writes when it is a number assignment whose index is a number (a
+// number outside the table writes nothing).
+struct Assignment {
+  Cell index, value;
+  Longint* target = nullptr;
+  Longint sink = 0;
+  bool global = true;
+};
+
+void Resolve(const Tables& t, const Record& r, Assignment& a) {
+  a.global = r.kind == Record::kAssignNum || r.kind == Record::kAssignStr;
+  Resolve(t, r.x, a.index);
+  a.target = nullptr;
+  if (IsText(r.kind)) return;
+  Resolve(t, r.y, a.value);
+  if (r.x.shape != Value::One || r.x.a.kind != Operand::Const) return;
+  const Longint i = r.x.a.v;
+  a.target = &a.sink;
+  if (a.global && VNum && i >= 0 && i <= MaxNumVars)
+    a.target = &(*VNum)[static_cast<std::size_t>(i)];
+  if (!a.global && Local && i >= 0 && i <= MaxLocalNum)
+    a.target = &Local->L[static_cast<std::size_t>(i)];
+}
+
+// One body record of a whole-round loop, as the rounds of one call run it.
+struct Item {
+  Record::Kind kind = Record::kSkip;
+  int rounds = 0;
+  int rest = 0;     // rounds of the records after it in the round, ENDWHILE included
+  Word from = 0;    // a text: where it starts
+  Word expect = 0;  // a text: where the next record of the round stands
+  Assignment a;
+};
+
+enum class LoopEnd {
+  None,     // no round ran
+  Whole,    // whole rounds ran; the reader is back at the WHILE
+  Inside,   // a round was left after a text: the reader stands after it
+  Stopped,  // a text stopped the run or changed what a stop check finds
+};
+
+// Runs whole rounds of `loop`, whose WHILE record `head` stands at `pc`,
+// while its condition holds and the countdown stays above every check they
+// stand for; as record after record would, the WHILE's push and the
+// ENDWHILE's pop leave the stack's slot written. A text is read as its
+// record reads it; when it ends elsewhere than at the round's next record,
+// or leaves too few rounds for the rest of the round, the round goes on
+// record by record from there, the WHILE's push made. What the rounds need
+// is taken from the tables first: reading a text may call procedures, which
+// may add records and loops.
+LoopEnd RunLoop(const Tables& t, const Record& head, const Loop& loop, Word& pc, int& left,
+                int& owed, int& countdown, std::uint32_t changes) {
+  const int roundRounds = loop.rounds;
+  // Not even one round fits: nothing to resolve.
+  if (left <= roundRounds - 1 + owed) return LoopEnd::None;
+  const int headRounds = head.rounds;
+  Cell condition;
+  Resolve(t, head.y, condition);
+  Item items[kMaxLoopBody];
+  const std::size_t size = loop.body.size();
+  int rest = 1;  // the ENDWHILE
+  for (std::size_t k = size; k-- > 0;) {
+    const Record& r = t.records[static_cast<std::size_t>(loop.body[k].record)];
+    Item& it = items[k];
+    it.kind = r.kind;
+    it.rounds = r.rounds;
+    it.rest = rest;
+    rest += r.rounds;
+    if (r.kind != Record::kSkip) Resolve(t, r, it.a);
+    it.from = r.next;
+    it.expect = k + 1 < size ? loop.body[k + 1].at : loop.end;
+  }
+  const LocalVarT local = Local;
+  StackT& stack = *CurrentStack;
+  Longint& slot = (*stack.StackH)[stack.StackP];
+  const Word at = pc;
+  int cd = left;
+  int first = owed;  // checks owed for the WHILE's first round
+  int n = 0;
+  while (cd > roundRounds - 1 + first && Eval(condition) != 0) {
+    slot = at;
+    cd -= headRounds - 1 + first;
+    first = 1;
+    for (std::size_t k = 0; k < size; ++k) {
+      Item& it = items[k];
+      Assignment& a = it.a;
+      switch (it.kind) {
+        case Record::kAssignNum:
+        case Record::kAssignLNum:
+          if (a.target) {
+            *a.target = Eval(a.value);
+          } else {
+            const Longint index = Eval(a.index);
+            if (a.global)
+              SetNum(index, Eval(a.value));
+            else
+              SetLNum(index, Eval(a.value));
+          }
+          cd -= it.rounds;
+          break;
+        case Record::kAssignStr:
+        case Record::kAssignLStr:
+          countdown = cd - 1;
+          AssignText(a.global, Eval(a.index), it.from);
+          cd = countdown;
+          if (QuitDef || platform::kit::StopStateChanges() != changes) {
+            ++stack.StackP;
+            return LoopEnd::Stopped;
+          }
+          if (PC != it.expect || cd <= it.rest || Local != local) {
+            ++stack.StackP;
+            pc = PC;
+            left = cd;
+            owed = 1;
+            return LoopEnd::Inside;
+          }
+          break;
+        default:
+          cd -= it.rounds;
+          break;
+      }
+    }
+    cd -= 1;  // the ENDWHILE
+    ++n;
+  }
+  if (n == 0) return LoopEnd::None;
+  left = cd;
+  owed = 1;
+  return LoopEnd::Whole;
 }
 
 }  // namespace
@@ -313,10 +488,12 @@ inline Longint Eval(const Value& v) {
 bool RunStatements(int& countdown, bool checked) {
   // A stopped run reads no further statement (a body loop still reads the
   // next byte, and stops there).
-  if (QuitDef || !RecordsOn || At.empty() || !VNum || !PROG || !CurrentStack ||
-      !ReplayFits(kMaxFoldParen))
+  Tables& tables = Store.Decoded();
+  const Slot* const at = tables.statementAt.data();
+  if (!RecordsOn || !at || !VNum || !PROG || !CurrentStack || !MayReplay(kMaxFoldParen))
     return false;
-  const std::uint32_t calls = OutsideCalls;
+  const std::vector<Record>& records = tables.records;
+  const std::uint32_t changes = platform::kit::StopStateChanges();
   // The reader's position and the countdown are kept here, and given back
   // whenever something else may read them: a text read the slow way, and
   // the end.
@@ -325,56 +502,63 @@ bool RunStatements(int& countdown, bool checked) {
   // Checks for a stop still to count for the next record's first round.
   int owed = checked ? 0 : 1;
   bool ran = false;
-  const int* const at = At.data();
   for (;;) {
-    const int slot = at[pc];
+    const int slot = at[pc].id;
     if (slot <= 0) break;
-    const Record& r = Records[static_cast<std::size_t>(slot - 1)];
+    const Record& r = records[static_cast<std::size_t>(slot - 1)];
     // Each check the record stands for finds the countdown above 1.
     if (left <= r.rounds - 1 + owed) break;
     int rounds = r.rounds;
     StackT& stack = *CurrentStack;
     switch (r.kind) {
-      case kSkip:
+      case Record::kSkip:
         pc = r.next;
         break;
-      case kAssignNum: {
+      case Record::kAssignNum: {
         const Longint index = Eval(r.x);
         SetNum(index, Eval(r.y));
         pc = r.next;
         break;
       }
-      case kAssignLNum: {
+      case Record::kAssignLNum: {
         const Longint index = Eval(r.x);
         SetLNum(index, Eval(r.y));
         pc = r.next;
         break;
       }
-      case kAssignStr:
-      case kAssignLStr: {
+      case Record::kAssignStr:
+      case Record::kAssignLStr: {
         // The round is counted before the text is read: a command in it may
         // check for a stop itself, and sees the countdown as it would be.
         countdown = left - owed;
         // Reading the text may call procedures, whose records can move r.
-        const bool global = r.kind == kAssignStr;
-        const Longint index = Eval(r.x);
-        PC = r.next;
-        const String text = GetStr();
-        if (global)
-          PutString(index, text);
-        else
-          PutLString(index, text);
-        // After a command or a call, or a stop, the loop checks again.
-        if (QuitDef || OutsideCalls != calls) return true;
+        AssignText(r.kind == Record::kAssignStr, Eval(r.x), r.next);
+        // Once the text's commands or calls changed what a check for a stop
+        // finds, or stopped the run, the loop checks again.
+        if (QuitDef || platform::kit::StopStateChanges() != changes) return true;
+        tables.records[static_cast<std::size_t>(slot - 1)].after = PC;
         pc = PC;
         left = countdown;
         owed = 1;
         ran = true;
         continue;
       }
-      case kWhile: {
+      case Record::kWhile: {
         // The WHILE pushes its position, and a false condition pops it again.
         if (stack.StackP >= StackSize) goto done;
+        if (r.loop == 0 || (r.loop < 0 && r.loop > -kTries))
+          FindLoop(tables, tables.records[static_cast<std::size_t>(slot - 1)]);
+        if (r.loop > 0) {
+          const LoopEnd end = RunLoop(tables, r, tables.loops[static_cast<std::size_t>(r.loop - 1)],
+                                      pc, left, owed, countdown, changes);
+          if (end == LoopEnd::Stopped) return true;
+          if (end != LoopEnd::None) {
+            // The round that ends the loop, or one that no longer fits, goes
+            // record by record, from the WHILE's own checks on.
+            ran = true;
+            continue;
+          }
+        }
         const bool holds = Eval(r.y) != 0;
         if (!holds && r.other == 0) goto done;
         (*stack.StackH)[stack.StackP] = pc;
@@ -387,13 +571,13 @@ bool RunStatements(int& countdown, bool checked) {
         }
         break;
       }
-      case kEndWhile:
+      case Record::kEndWhile:
         // An empty stack, or one counted past its slots by an overflow, is
         // the slow reader's to report.
         if (stack.StackP == 0 || stack.StackP > StackSize) goto done;
         pc = static_cast<Word>((*stack.StackH)[--stack.StackP]);
         break;
-      case kIf:
+      case Record::kIf:
         if (Eval(r.y) != 0) {
           pc = r.next;
         } else {
@@ -402,12 +586,12 @@ bool RunStatements(int& countdown, bool checked) {
           rounds = 1;
         }
         break;
-      case kRepeat:
+      case Record::kRepeat:
         if (stack.StackP >= StackSize) goto done;
         (*stack.StackH)[stack.StackP++] = pc;
         pc = r.next;
         break;
-      case kUntil: {
+      case Record::kUntil: {
         if (stack.StackP == 0 || stack.StackP > StackSize) goto done;
         const bool holds = Eval(r.y) != 0;
         const Longint back = (*stack.StackH)[--stack.StackP];
@@ -419,7 +603,7 @@ bool RunStatements(int& countdown, bool checked) {
         }
         break;
       }
-      case kGoto:
+      case Record::kGoto:
         pc = r.next;
         break;
     }
@@ -435,13 +619,13 @@ done:
 
 void NoteStatement(Word at) {
   if (!RecordsOn || !CacheOn()) return;
-  if (At.empty()) At.assign(0x10000, 0);
-  int& slot = At[at];
+  Tables& tables = Store.Decoded();
+  int& slot = tables.statementAt.Make(at).id;
   if (slot > 0 || slot <= -kTries) return;
   Record r;
   if (Build(at, r)) {
-    Records.push_back(r);
-    slot = static_cast<int>(Records.size());
+    tables.records.push_back(r);
+    slot = static_cast<int>(tables.records.size());
   } else {
     --slot;
   }
@@ -449,11 +633,6 @@ void NoteStatement(Word at) {
 
 void UseStatementRecords(bool on) {
   RecordsOn = on;
-}
-
-void ForgetStatements() {
-  if (!At.empty()) std::fill(At.begin(), At.end(), 0);
-  Records.clear();
 }
 
 }  // namespace vxrun::decoded

@@ -75,9 +75,9 @@ RunState RunIn(const std::vector<Byte>& program, Mode mode) {
   vxrun::decoded::CacheSetting = mode == Mode::Off ? 0 : 1;
   vxrun::decoded::UseStatementRecords(mode == Mode::Everything);
   const std::size_t n = std::min<std::size_t>(program.size(), vxrun::MaxFileSize - 1);
-  std::copy(program.begin(), program.begin() + static_cast<std::ptrdiff_t>(n),
-            vxrun::PROG->begin() + 1);
-  (*vxrun::PROG)[n + 1] = vxrun::tok::EndOfProgram;
+  std::vector<Byte> image(program.begin(), program.begin() + static_cast<std::ptrdiff_t>(n));
+  image.push_back(vxrun::tok::EndOfProgram);
+  vxrun::Store.Load(image, 1);
   vxrun::ScanProgram();
   vxrun::CurrentProg = "C:\\DEF\\DIFF.DEF";
   vxrun::SysDir = "C:\\GAMES\\";
@@ -122,7 +122,6 @@ RunState RunIn(const std::vector<Byte>& program, Mode mode) {
   // The next input starts as the program does.
   vxrun::decoded::CacheSetting = -1;
   vxrun::decoded::UseStatementRecords(true);
-  vxrun::ForgetDecoded();
   return s;
 }
 

@@ -357,11 +357,21 @@ Engine& E() {
   return e;
 }
 
+// Every change of the pending break or of the quit reason goes through
+// here, so that the count of changes is never short of one.
+void SetStopState(bool breakPending, QuitReason quit) {
+  Engine& e = E();
+  if (e.breakPending == breakPending && e.quit == quit) return;
+  e.breakPending = breakPending;
+  e.quit = quit;
+  ++platform::kit::detail::StopStateChanges;
+}
+
 void Enqueue(mwEvent ev, bool scripted) {
   Engine& e = E();
   if (e.catchBreak && ev.eventSource == srcKEYBOARD && ev.eventScan == 70 &&
       (ev.eventState & stCTRL) && (ev.eventType == evntKEYDN || ev.eventType == evntKEYUP)) {
-    if (ev.eventType == evntKEYDN) e.breakPending = true;
+    if (ev.eventType == evntKEYDN) SetStopState(true, e.quit);
     return;
   }
   if (!e.queueOn || !(e.mask & ev.eventType)) return;
@@ -424,6 +434,7 @@ void MaybeLoadFromEnvironment();
 }  // namespace
 
 void Reset() {
+  SetStopState(false, QuitReason::None);
   E() = Engine{};
 }
 
@@ -573,7 +584,7 @@ void ClearQueue() {
 
 void CatchBreak(bool on) {
   E().catchBreak = on;
-  E().breakPending = false;
+  SetStopState(false, E().quit);
 }
 
 bool BreakPending() {
@@ -581,13 +592,13 @@ bool BreakPending() {
 }
 
 void ClearBreak() {
-  E().breakPending = false;
+  SetStopState(false, E().quit);
 }
 
 void RequestQuit(QuitReason reason) {
   Engine& e = E();
   if (e.quit != QuitReason::None || reason == QuitReason::None) return;
-  e.quit = reason;
+  SetStopState(e.breakPending, reason);
   if (reason == QuitReason::ScriptExhausted) std::fputs("event script exhausted\n", stderr);
   detail::NotifyQuit(reason);
 }
@@ -629,3 +640,7 @@ void MaybeLoadFromEnvironment() {
 }  // namespace
 
 }  // namespace platform::kit::events
+
+namespace platform::kit::detail {
+std::uint32_t StopStateChanges = 0;
+}  // namespace platform::kit::detail

@@ -351,6 +351,16 @@ void CatchBreak(bool on);  // either way forgets a pending break
 bool BreakPending(bool poll = false);
 void ClearBreak();
 
+// Counts the changes of what QuitRequested and BreakPending (without a
+// poll) report. While it stands still, asking them again gives the same
+// answers, so a loop may skip the asking.
+namespace detail {
+extern std::uint32_t StopStateChanges;
+}
+inline std::uint32_t StopStateChanges() {
+  return detail::StopStateChanges;
+}
+
 // The headless backend's virtual time, which the clock shows in headless
 // runs. Milliseconds since the virtual midnight; starts at 12:00:00.
 std::uint64_t VirtualNowMs();

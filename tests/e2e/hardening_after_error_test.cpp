@@ -61,10 +61,7 @@ class AfterErrorTest : public toolkit_test::GraphicsTest {
         .s("$(8)~`(0)")
         .end()
         .kw(tok::kw::ENDPROC);
-    PROG->fill(0);
-    for (std::size_t i = 0; i < t.bytes().size(); ++i) (*PROG)[i + 1] = t.bytes()[i];
-    (*PROG)[t.bytes().size() + 1] = tok::EndOfProgram;
-    ScanProgram();
+    LoadTokens(t);
     SetNum(3, 0);
     PutString(9, "");
     RunProgram();

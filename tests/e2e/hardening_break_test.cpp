@@ -28,12 +28,7 @@ class BreakTest : public toolkit_test::GraphicsTest {
     vxconst::CloseErrorLog();
     GraphicsTest::TearDown();
   }
-  void Put(const Tokens& t) {
-    PROG->fill(0);
-    for (std::size_t i = 0; i < t.bytes().size(); ++i) (*PROG)[i + 1] = t.bytes()[i];
-    (*PROG)[t.bytes().size() + 1] = tok::EndOfProgram;
-    ScanProgram();
-  }
+  void Put(const Tokens& t) { LoadTokens(t); }
   // PROGRAMEXIT 5, then `body`, then procedure 5 (#(3) := 7) and
   // procedure 6 (an endless loop of its own).
   static Tokens WithExit(const Tokens& body) {

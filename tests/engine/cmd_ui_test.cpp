@@ -31,13 +31,7 @@ class UiCommandTest : public toolkit_test::GraphicsTest {
   }
   // Runs the program (statements in `t`) as a page body runs.
   void Run(Tokens t) {
-    PROG->fill(0);
-    const auto& b = t.bytes();
-    for (std::size_t i = 0; i < b.size(); ++i) (*PROG)[i + 1] = b[i];
-    (*PROG)[b.size() + 1] = tok::EndOfProgram;
-    ScanProgram();
-    PC = 1;
-    QuitDef = UserQuit = false;
+    LoadTokens(t);
     Pfirst = true;
     while (!QuitDef) DoIt(GetByte());
   }

@@ -69,10 +69,9 @@ inline std::string MakeDef(const vxrun::DEFHeaderT& h, const Tokens& program,
 // Puts a program at position 1 with an end-of-program byte after it,
 // indexes it and sets PC to 1, as loading does.
 inline void LoadTokens(const Tokens& t) {
-  vxrun::PROG->fill(0);
-  const auto& b = t.bytes();
-  for (std::size_t i = 0; i < b.size(); ++i) (*vxrun::PROG)[i + 1] = b[i];
-  (*vxrun::PROG)[b.size() + 1] = vxrun::tok::EndOfProgram;
+  std::vector<Byte> image = t.bytes();
+  image.push_back(vxrun::tok::EndOfProgram);
+  vxrun::Store.Load(image, 1);
   vxrun::ScanProgram();
   vxrun::QuitDef = vxrun::UserQuit = false;
 }

@@ -13,7 +13,9 @@ class ErrorTest : public EngineTest {
   void SetUp() override {
     EngineTest::SetUp();
     // Letters only, so that the report's lines split cleanly.
-    for (std::size_t i = 0; i < PROG->size(); ++i) (*PROG)[i] = static_cast<Byte>('a' + i % 26);
+    std::vector<Byte> letters(PROG->size());
+    for (std::size_t i = 0; i < letters.size(); ++i) letters[i] = static_cast<Byte>('a' + i % 26);
+    Store.Load(letters);
   }
   std::vector<std::string> ReportLines() {
     const std::string text = drive.read("ERROR.LOG");

@@ -77,7 +77,6 @@ TEST_F(ScreenTest, AUsedUpEventScriptStopsARunawayLoop) {
   // exit procedure runs, and its own endless loop is stopped too.
   Script("wait 1\n");
   ProgramAvail = true;
-  PROG->fill(0);
   const Tokens t = Tokens()
                        .cmd(cmd::PROGRAMEXIT)
                        .raw({tok::ProcRefSeparator})
@@ -99,9 +98,7 @@ TEST_F(ScreenTest, AUsedUpEventScriptStopsARunawayLoop) {
                        .end()
                        .kw(tok::kw::GOTO, 2)
                        .kw(tok::kw::ENDPROC);
-  for (std::size_t i = 0; i < t.bytes().size(); ++i) (*PROG)[i + 1] = t.bytes()[i];
-  (*PROG)[t.bytes().size() + 1] = tok::EndOfProgram;
-  ScanProgram();
+  LoadTokens(t);
   SetNum(1, 0);
   SetNum(3, 0);
   SetNum(4, 0);

@@ -16,13 +16,14 @@ class StatementTest : public EngineTest {};
 TEST_F(StatementTest, UnscrambledBytesStartAnIf) {
   // Stored bytes 13 and 34 at positions 1 and 2 are 12 and 32 after
   // unscrambling; positions 256 and 512 keep their byte.
-  PROG->fill(0);
-  (*PROG)[1] = 13;
-  (*PROG)[2] = 34;
-  (*PROG)[256] = 77;
-  (*PROG)[512] = 78;
-  (*PROG)[257] = 77;
-  UnEncrypt();
+  std::vector<Byte> stored(513, 0);
+  stored[1] = 13;
+  stored[2] = 34;
+  stored[256] = 77;
+  stored[512] = 78;
+  stored[257] = 77;
+  Store.Load(stored);
+  Store.UnEncrypt();
   EXPECT_EQ((*PROG)[1], tok::Keyword);
   EXPECT_EQ((*PROG)[2], IF);
   EXPECT_EQ((*PROG)[256], 77);
@@ -283,17 +284,13 @@ TEST_F(StatementTest, ScanIndexesLabelsPagesAndKinds) {
   EXPECT_EQ(PC, 1);
 
   // A program whose first byte is the end indexes nothing.
-  PROG->fill(0);
-  (*PROG)[1] = tok::EndOfProgram;
-  (*PROG)[2] = tok::Keyword;
-  (*PROG)[3] = tok::kw::MARK;
-  (*PROG)[4] = '5';
+  Store.Load(std::vector<Byte>{tok::EndOfProgram, tok::Keyword, tok::kw::MARK, '5'}, 1);
   ScanProgram();
   EXPECT_EQ(LabelPos(5), 0);
 }
 
 TEST_F(StatementTest, ReadingPastTheStoreStopsTheRun) {
-  PROG->fill(0);  // no end-of-program byte anywhere
+  Store.Load({});  // no end-of-program byte anywhere
   PC = 1;
   while (!QuitDef) DoIt(GetByte());
   EXPECT_EQ(LastError(), "PC has increased beyond the maximum file size");

@@ -212,6 +212,22 @@ std::vector<Case> Cases() {
     cases.push_back({"recursion", t, 20, ""});
   }
   {
+    // Loops of number assignments only, which run whole rounds at once:
+    // every operator between a variable and a number, local targets, a
+    // condition and values of several operations, quiet bytes in the body.
+    Tokens t;
+    const std::string ops = "=n><gl+-|oq*/%&azx^";
+    for (const std::string& part : {ops.substr(0, 10), ops.substr(10)}) {
+      t.s("#(1)~0").end().kw(kw::WHILE).s("(#(1)+1)*2<1400").end();
+      for (const char op : part)
+        t.s("#(" + std::to_string(10 + ops.find(op)) + ")~#(1)" + op + "3").end();
+      t.s("@(1)~@(1)-#(1)*7").end().s("))");
+      t.s("@(2)~#(1)").end().kw(kw::CASE).s("#(3)~#(3)^2%1000+(#(1)/3)").end();
+      t.s("#(1)~#(1)+1").end().kw(kw::ENDWHILE);
+    }
+    cases.push_back({"whole rounds", t, 699, ""});
+  }
+  {
     // An error inside an expression of a loop that has run before.
     Tokens t;
     t.s("#(1)~0").end().kw(kw::WHILE).s("#(1)<900").end().s("#(1)~#(1)+1").end();
@@ -257,8 +273,7 @@ TEST_F(StatementRecordsTest, ProgramAtTheEndOfTheStore) {
   t.kw(kw::ENDWHILE);
   const Word start = static_cast<Word>(MaxFileSize - t.bytes().size());
   const auto load = [&] {
-    PROG->fill(0);
-    std::copy(t.bytes().begin(), t.bytes().end(), PROG->begin() + start);
+    Store.Load(t.bytes(), start);
     ScanProgram();
     PC = start;
     QuitDef = UserQuit = false;

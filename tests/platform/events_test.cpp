@@ -228,6 +228,31 @@ TEST_F(Events, AUsedUpScriptEndsTheRunOnce) {
   EXPECT_EQ(calls, 1);
 }
 
+TEST_F(Events, EveryChangeOfTheStopStateIsCounted) {
+  // The engine skips asking for a stop while the count stands still, so a
+  // break or a quit that leaves it unchanged would go unseen.
+  kit::CatchBreak(true);
+  Load("key BREAK\nwait 5\n");
+  std::uint32_t before = kit::StopStateChanges();
+  EXPECT_FALSE(kit::BreakPending());
+  EXPECT_TRUE(kit::BreakPending(true));  // the poll takes the scripted key in
+  EXPECT_NE(kit::StopStateChanges(), before);
+  before = kit::StopStateChanges();
+  kit::ClearBreak();
+  EXPECT_NE(kit::StopStateChanges(), before);
+  before = kit::StopStateChanges();
+  kit::ClearBreak();  // nothing changes, nothing is counted
+  kit::CatchBreak(true);
+  EXPECT_EQ(kit::QuitRequested(), kit::QuitReason::None);
+  EXPECT_EQ(kit::StopStateChanges(), before);
+  testing::internal::CaptureStderr();
+  kit::mwEvent e;
+  while (kit::QuitRequested() == kit::QuitReason::None) kit::KeyEvent(false, e);
+  testing::internal::GetCapturedStderr();
+  EXPECT_NE(kit::StopStateChanges(), before);
+  kit::CatchBreak(false);
+}
+
 TEST_F(Events, HeadlessWithoutAScriptEndsAtTheFirstRequest) {
   unsetenv("VX_EVENTS");
   testing::internal::CaptureStderr();

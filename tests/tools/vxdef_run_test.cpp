@@ -58,9 +58,8 @@ class VxdefRun : public ::testing::Test {
     for (const auto& st : compiled.statements) recorded.push_back(st.pos);
     EXPECT_EQ(recorded, l.positions) << l.text;
     EXPECT_TRUE(l.damage.empty()) << l.text;
-    PROG->fill(0);
     ASSERT_LE(compiled.program.size(), PROG->size());
-    std::copy(compiled.program.begin(), compiled.program.end(), PROG->begin());
+    Store.Load(compiled.program);
     ScanProgram();
     QuitDef = UserQuit = false;
     PC = 1;
