@@ -51,28 +51,45 @@ Longint ReadValue(std::string_view s) {
   return static_cast<Longint>(negative ? -v : v);
 }
 
+namespace {
+
+char Upper(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+}  // namespace
+
 String UpperCase(std::string_view s) {
-  String r(s);
-  // Eight characters at a time: a byte is marked when its low seven bits
-  // lie in 'a'..'z' and its top bit is clear, and a marked byte loses its
-  // 0x20 bit. The characters past the length are zero, which stays zero.
-  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full, kTop = 0x8080808080808080ull;
-  constexpr std::uint64_t kFromA = 0x0101010101010101ull * (0x80 - 'a');
-  constexpr std::uint64_t kPastZ = 0x0101010101010101ull * (0x80 - 'z' - 1);
-  Byte* p = r.bytes() + 1;
-  const int n = r.length();
-  int i = 0;
-  for (; i < n && i + 8 <= String::kCapacity; i += 8) {
-    std::uint64_t w;
-    std::memcpy(&w, p + i, 8);
-    const std::uint64_t low = w & kLow7;
-    const std::uint64_t lower = (low + kFromA) & ~(low + kPastZ) & ~w & kTop;
-    w ^= lower >> 2;
-    std::memcpy(p + i, &w, 8);
-  }
-  for (; i < n; ++i)
-    if (p[i] >= 'a' && p[i] <= 'z') p[i] = static_cast<Byte>(p[i] - 'a' + 'A');
+  String r;
+  UpperCaseInto(r, s);
   return r;
+}
+
+void UpperCaseInto(String& r, std::string_view s) {
+  r.clear();
+  const std::size_t n = std::min<std::size_t>(s.size(), String::kCapacity);
+  Byte* out = r.bytes();
+#if defined(__SSE2__)
+  if (n < 16) {
+    // A short result is put together in two registers and written as one
+    // 16-byte store: whoever copies it next reads it back whole, which a
+    // processor can hand on from one store but not from many small ones.
+    std::uint64_t low = n, high = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      const std::uint64_t c = static_cast<Byte>(Upper(s[i]));
+      const std::size_t at = i + 1;
+      if (at < 8)
+        low |= c << (8 * at);
+      else
+        high |= c << (8 * (at - 8));
+    }
+    using Head [[gnu::may_alias, gnu::aligned(1)]] = long long __attribute__((vector_size(16)));
+    *reinterpret_cast<Head*>(out) = Head{static_cast<long long>(low), static_cast<long long>(high)};
+    return;
+  }
+#endif
+  out[0] = static_cast<Byte>(n);
+  for (std::size_t i = 0; i < n; ++i) out[i + 1] = static_cast<Byte>(Upper(s[i]));
 }
 
 String Spc(int count) {

@@ -28,6 +28,9 @@ inline Longint Value(std::string_view s) {
 
 // 'a'..'z' to capitals; every other code unchanged.
 String UpperCase(std::string_view s);
+// The same written straight into `out`, every byte of it; `s` must not lie
+// in `out`.
+void UpperCaseInto(String& out, std::string_view s);
 
 // `count` spaces (0..255; outside that range clamped).
 String Spc(int count);

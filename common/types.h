@@ -88,6 +88,9 @@ class ShortString {
     if (n) std::memcpy(raw_.data() + 1, s.data(), n);
   }
 
+  // Empty, with every byte zero, as a new one.
+  void clear() { Blank(); }
+
   int length() const { return raw_[0]; }
   bool empty() const { return raw_[0] == 0; }
   // Sets the length byte; characters past the old length keep whatever the

@@ -1,6 +1,7 @@
 #include "engine/cmd_strings.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "common/text.h"
 #include "engine/cmd_args.h"
@@ -125,11 +126,17 @@ void DoPos(int) {
 
 void DoStrUpper(int) {
   Args a;
-  // Made from the argument while it is still in place, before the end of
-  // the list is read.
-  const String r = vxconst::UpperCase(a.Read() ? PStr.view() : std::string_view());
+  // The argument's characters, held while the end of the list is read; the
+  // result is made in its register.
+  char held[String::kCapacity];
+  std::size_t n = 0;
+  if (a.Read()) {
+    n = static_cast<std::size_t>(PStr.length());
+    std::memcpy(held, PStr.view().data(), n);
+  }
   a.End();
-  ReturnStr(r);
+  vxconst::UpperCaseInto(RStr, std::string_view(held, n));
+  ReturnRStr();
 }
 
 void DoStrRev(int) {

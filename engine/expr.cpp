@@ -706,7 +706,11 @@ int GetPV() {
 
 void ReturnStr(const String& S) {
   RStr = S;
-  RNum = vxconst::Value(S.view());
+  ReturnRStr();
+}
+
+void ReturnRStr() {
+  RNum = vxconst::Value(RStr.view());
 }
 
 void ReturnNum(Longint N) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 using namespace vxconst;
@@ -78,6 +79,10 @@ TEST(UpperCase, OnlyAsciiLettersChange) {
         ASSERT_EQ(r.bytes()[i + 1], want) << length << " " << code << " " << i;
       }
       for (int i = n + 1; i < 256; ++i) ASSERT_EQ(r.bytes()[i], 0) << length;
+      // Written over a text that held other bytes, every byte is the same.
+      String over(std::string(255, '#'));
+      UpperCaseInto(over, in);
+      ASSERT_EQ(std::memcmp(over.bytes(), r.bytes(), 256), 0) << length;
     }
   }
 }
