@@ -21,7 +21,7 @@ int HexDigit(char c) {
 
 }  // namespace
 
-Longint Value(std::string_view s) {
+Longint ReadValue(std::string_view s) {
   std::size_t i = 0;
   while (i < s.size() && s[i] == ' ') ++i;
   bool negative = false;
@@ -50,13 +50,45 @@ Longint Value(std::string_view s) {
   return static_cast<Longint>(negative ? -v : v);
 }
 
+namespace {
+
+char Upper(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+}  // namespace
+
 String UpperCase(std::string_view s) {
-  String r(s);
-  for (int i = 1; i <= r.length(); ++i) {
-    const char c = r.at(i);
-    if (c >= 'a' && c <= 'z') r.set(i, static_cast<char>(c - 'a' + 'A'));
-  }
+  String r;
+  UpperCaseInto(r, s);
   return r;
+}
+
+void UpperCaseInto(String& r, std::string_view s) {
+  r.clear();
+  const std::size_t n = std::min<std::size_t>(s.size(), String::kCapacity);
+  Byte* out = r.bytes();
+#if defined(__SSE2__)
+  if (n < 16) {
+    // A short result is put together in two registers and written as one
+    // 16-byte store: whoever copies it next reads it back whole, which a
+    // processor can hand on from one store but not from many small ones.
+    std::uint64_t low = n, high = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      const std::uint64_t c = static_cast<Byte>(Upper(s[i]));
+      const std::size_t at = i + 1;
+      if (at < 8)
+        low |= c << (8 * at);
+      else
+        high |= c << (8 * (at - 8));
+    }
+    using Head [[gnu::may_alias, gnu::aligned(1)]] = long long __attribute__((vector_size(16)));
+    *reinterpret_cast<Head*>(out) = Head{static_cast<long long>(low), static_cast<long long>(high)};
+    return;
+  }
+#endif
+  out[0] = static_cast<Byte>(n);
+  for (std::size_t i = 0; i < n; ++i) out[i + 1] = static_cast<Byte>(Upper(s[i]));
 }
 
 String Spc(int count) {

@@ -16,10 +16,21 @@ String Stri(Longint n);
 // digits; the rest of the text must be used up and a decimal number must fit
 // 32 bits. Anything else (a trailing space too) gives 0. A hex number may use
 // all 32 bits, so "$FFFFFFFF" is -1.
-Longint Value(std::string_view s);
+Longint ReadValue(std::string_view s);
+// ReadValue, answered at once for the texts that are most often converted:
+// the empty text and those whose first character comes after the digits
+// (every letter), which can start no number. The interpreter converts every
+// text argument and result.
+inline Longint Value(std::string_view s) {
+  if (s.empty() || static_cast<unsigned char>(s.front()) > '9') return 0;
+  return ReadValue(s);
+}
 
 // 'a'..'z' to capitals; every other code unchanged.
 String UpperCase(std::string_view s);
+// The same written straight into `out`, every byte of it; `s` must not lie
+// in `out`.
+void UpperCaseInto(String& out, std::string_view s);
 
 // `count` spaces (0..255; outside that range clamped).
 String Spc(int count);

@@ -20,11 +20,27 @@ using Boolean = bool;  // one byte in every record that stores it
 static_assert(sizeof(Boolean) == 1);
 
 namespace detail {
-// All zero and never written. New short strings start as a copy of it: the
-// compiler turns a plain copy into wide moves, while a zero fill it can see
-// becomes a string-store instruction that is several times slower on common
-// processors for 256 bytes. It is not const so that the copy stays a copy.
+// New short strings start as zeros. A zero fill the compiler can see becomes
+// a string-store instruction, which is several times slower on common
+// processors for a few hundred bytes than plain wide stores. On x86 the
+// stores are of a zeroed register whose value the compiler is not told, so
+// they stay stores; elsewhere the string starts as a copy of this blank
+// (all zero and never written; not const, so that the copy stays a copy).
 inline std::array<Byte, 256> kBlankShortString{};
+
+template <std::size_t Bytes>
+inline void Zero(Byte* p) {
+#if defined(__SSE2__)
+  using Wide [[gnu::may_alias, gnu::aligned(1)]] = unsigned char __attribute__((vector_size(16)));
+  Wide zero = {};
+  __asm__("" : "+x"(zero));
+  std::size_t i = 0;
+  for (; i + 16 <= Bytes; i += 16) *reinterpret_cast<Wide*>(p + i) = zero;
+  for (; i < Bytes; ++i) p[i] = 0;
+#else
+  std::memcpy(p, kBlankShortString.data(), Bytes);
+#endif
+}
 }  // namespace detail
 
 // A Pascal string[N]: one length byte followed by N characters, the exact
@@ -71,6 +87,9 @@ class ShortString {
     raw_[0] = static_cast<Byte>(n);
     if (n) std::memcpy(raw_.data() + 1, s.data(), n);
   }
+
+  // Empty, with every byte zero, as a new one.
+  void clear() { Blank(); }
 
   int length() const { return raw_[0]; }
   bool empty() const { return raw_[0] == 0; }
@@ -136,7 +155,7 @@ class ShortString {
     if (std::is_constant_evaluated()) {
       raw_.fill(0);
     } else {
-      std::memcpy(raw_.data(), detail::kBlankShortString.data(), raw_.size());
+      detail::Zero<N + 1>(raw_.data());
     }
   }
 

@@ -1,6 +1,7 @@
 #include "engine/cmd_strings.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "common/text.h"
 #include "engine/cmd_args.h"
@@ -125,9 +126,17 @@ void DoPos(int) {
 
 void DoStrUpper(int) {
   Args a;
-  const String s = a.Str();
+  // The argument's characters, held while the end of the list is read; the
+  // result is made in its register.
+  char held[String::kCapacity];
+  std::size_t n = 0;
+  if (a.Read()) {
+    n = static_cast<std::size_t>(PStr.length());
+    std::memcpy(held, PStr.view().data(), n);
+  }
   a.End();
-  ReturnStr(vxconst::UpperCase(s));
+  vxconst::UpperCaseInto(RStr, std::string_view(held, n));
+  ReturnRStr();
 }
 
 void DoStrRev(int) {

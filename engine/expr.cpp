@@ -532,7 +532,9 @@ const Literal* TakeLoneLiteral() {
 }  // namespace
 
 String GetStr() {
-  if (const Literal* l = TakeLoneLiteral()) return l->text;
+  // Literals are kept at their opening quote only.
+  if (PeekByte() == tok::Quote)
+    if (const Literal* l = TakeLoneLiteral()) return l->text;
   return ReadStr();
 }
 
@@ -545,8 +547,9 @@ String ReadStr() {
   ++Nesting;
   for (;;) {
     // Whatever stands before the next term is passed over.
-    while (!QuitDef && !StartsTextTerm(PeekByte())) GetByte();
-    switch (PeekByte()) {
+    Byte b = PeekByte();
+    for (; !QuitDef && !StartsTextTerm(b); b = PeekByte()) GetByte();
+    switch (b) {
       case tok::Quote: {
         const Word start = PC;
         const bool cache = decoded::CacheOn() && !QuitDef && start < MaxFileSize;
@@ -613,45 +616,48 @@ int GetP() {
   // Every argument counts as work, so that Ctrl+Break and the end of the
   // program reach a list as they reach a statement loop.
   if (!QuitDef && !StopRequested()) {
-    while (PeekByte() == tok::Comma) GetByte();
-    if (Pfirst && PeekByte() == tok::Open) GetByte();
-    if (PeekByte() == tok::Terminator || PeekByte() == tok::Close) {
+    // The byte at PC, looked at again after every byte passed over.
+    Byte b = PeekByte();
+    for (; b == tok::Comma; b = PeekByte()) GetByte();
+    if (Pfirst && b == tok::Open) {
+      GetByte();
+      b = PeekByte();
+    }
+    if (b == tok::Terminator || b == tok::Close) {
       GetByte();
     } else {
-      while (PeekByte() == tok::Comma) GetByte();
-      switch (PeekByte()) {
+      for (; b == tok::Comma; b = PeekByte()) GetByte();
+      switch (b) {
         case tok::Identifier: {
           const Byte kind = LabelKind(PeekLabel());
-          if (kind == tok::kw::PROC) {
-            PStr = GetStr();
-            result = 1;
-          } else if (kind == tok::kw::FUNC) {
-            n = GetExp();
-            result = 2;
-          }
+          result = kind == tok::kw::PROC ? 1 : kind == tok::kw::FUNC ? 2 : 0;
           break;
         }
         case tok::Command: {
           const Byte kind = CommandType(PeekLabel());
-          if (kind == kResultText) {
-            PStr = GetStr();
-            result = 1;
-          } else if (kind == kResultNumber) {
-            n = GetExp();
-            result = 2;
-          }
+          result = kind == kResultText ? 1 : kind == kResultNumber ? 2 : 0;
           break;
         }
         case tok::Quote:
         case tok::GlobalStr:
         case tok::LocalStr:
-          PStr = GetStr();
           result = 1;
           break;
         default:
-          n = GetExp();
           result = 2;
           break;
+      }
+      // Each kind is read in one place: a list inside a list costs the
+      // host's stack one frame of this function per level.
+      if (result == 1) {
+        // A lone literal goes straight into its place.
+        const Literal* l = b == tok::Quote ? TakeLoneLiteral() : nullptr;
+        if (l)
+          PStr = l->text;
+        else
+          PStr = GetStr();
+      } else if (result == 2) {
+        n = GetExp();
       }
     }
   }
@@ -700,7 +706,11 @@ int GetPV() {
 
 void ReturnStr(const String& S) {
   RStr = S;
-  RNum = vxconst::Value(S.view());
+  ReturnRStr();
+}
+
+void ReturnRStr() {
+  RNum = vxconst::Value(RStr.view());
 }
 
 void ReturnNum(Longint N) {

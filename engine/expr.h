@@ -28,6 +28,8 @@ int GetP();
 int GetPV();
 
 void ReturnStr(const String& S);
+// RStr has been written in place: RNum follows it, as after ReturnStr.
+void ReturnRStr();
 void ReturnNum(Longint N);
 void ReturnBol(bool B);
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 using namespace vxconst;
@@ -39,6 +41,15 @@ TEST(Value, TableOfTexts) {
       {"-2147483649", 0},
       {"000000000000000000042", 42},
       {"99999999999999999999", 0},
+      {"9", 9},
+      {":1", 0},  // the codes after the digits start no number
+      {"\x80"
+       "1",
+       0},
+      {"\xFF", 0},
+      {"\x1F"
+       "1",
+       0},
   };
   for (const auto& c : cases) EXPECT_EQ(Value(c.text), c.value) << "'" << c.text << "'";
 }
@@ -53,6 +64,27 @@ TEST(Stri, WritesDecimalDigits) {
 
 TEST(UpperCase, OnlyAsciiLettersChange) {
   EXPECT_EQ(UpperCase("abc XYZ 09 \xE4{"), "ABC XYZ 09 \xE4{");
+  // Every code at every place of texts of every length (the letters are
+  // changed eight at a time), and zeros past the length.
+  for (int length = 0; length <= 256; ++length) {
+    for (int code = 0; code < 256; ++code) {
+      std::string in(static_cast<std::size_t>(length), 'q');
+      for (int i = 0; i < length; ++i) in[i] = static_cast<char>((code + i * 37) & 0xFF);
+      const String r = UpperCase(in);
+      const int n = std::min(length, 255);
+      ASSERT_EQ(r.length(), n);
+      for (int i = 0; i < n; ++i) {
+        const auto c = static_cast<unsigned char>(in[i]);
+        const int want = c >= 'a' && c <= 'z' ? c - 32 : c;
+        ASSERT_EQ(r.bytes()[i + 1], want) << length << " " << code << " " << i;
+      }
+      for (int i = n + 1; i < 256; ++i) ASSERT_EQ(r.bytes()[i], 0) << length;
+      // Written over a text that held other bytes, every byte is the same.
+      String over(std::string(255, '#'));
+      UpperCaseInto(over, in);
+      ASSERT_EQ(std::memcmp(over.bytes(), r.bytes(), 256), 0) << length;
+    }
+  }
 }
 
 struct PadCase {

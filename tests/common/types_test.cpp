@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstring>
+#include <new>
 
 TEST(ShortString, AssignmentCutsAndKeepsPascalBytes) {
   Str8 s = "ABCDEFGHIJ";
@@ -31,6 +33,24 @@ TEST(ShortString, NewTextsAreZeroFilledAndLengthByteCannotReachPast) {
   EXPECT_TRUE(allZeroFrom(Str12(std::string("ABC")), 4));
   EXPECT_TRUE(allZeroFrom(Str12(Str8("ABCD")), 5));
   EXPECT_TRUE(allZeroFrom(String("q"), 2));
+  // Made over storage that held other bytes, at every size the program uses.
+  auto overDirt = [&](auto blank, const char* text) {
+    using T = decltype(blank);
+    alignas(T) unsigned char room[sizeof(T)];
+    std::memset(room, 0xA5, sizeof room);
+    const T* fresh = ::new (room) T();
+    EXPECT_TRUE(allZeroFrom(*fresh, 0)) << sizeof(T);
+    std::memset(room, 0xA5, sizeof room);
+    const T* made = ::new (room) T(text);
+    EXPECT_TRUE(allZeroFrom(*made, made->length() + 1)) << sizeof(T);
+  };
+  overDirt(String(), "text");
+  overDirt(Str80(), "a");
+  overDirt(Str45(), "");
+  overDirt(Str30(), "abc");
+  overDirt(Str20(), "abcdefghijklmnopqrstuvwxyz");
+  overDirt(Str12(), "ab");
+  overDirt(Str8(), "abcdefgh");
   Str8 d = "ABC";
   d.bytes()[0] = 200;
   EXPECT_EQ(d.view(), std::string_view("ABC\0\0\0\0\0", 8));

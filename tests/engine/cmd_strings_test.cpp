@@ -153,6 +153,20 @@ TEST_F(StringCommands, GetSubStringCutsPieceByPiece) {
   EXPECT_EQ(LastError(), "");
 }
 
+// STRUPPER holds its argument while it reads the end of its list: a list
+// that goes on still gives the first argument in capitals and leaves the
+// next one in the argument registers; the result's number follows it.
+TEST_F(StringCommands, UpperCaseKeepsItsArgumentWhileTheListEnds) {
+  EXPECT_EQ(Text(vxrun::cmd::STRUPPER, "(\" $1f\")"), " $1F");
+  EXPECT_EQ(vxrun::RNum, 31);
+  EXPECT_EQ(Text(vxrun::cmd::STRUPPER, "(\"" + k200 + "\")"), std::string(200, 'X'));
+  EXPECT_EQ(vxrun::RNum, 0);
+  EXPECT_EQ(Text(vxrun::cmd::STRUPPER, "()"), "");
+  EXPECT_EQ(LastError(), "");
+  EXPECT_EQ(Text(vxrun::cmd::STRUPPER, "(\"ab\",\"cd\")"), "AB");
+  EXPECT_EQ(vxrun::PStr.str(), "cd");
+}
+
 // Inside expressions: a text command as a text term (with its gap byte) and
 // as an argument of another command, a number command as an operand.
 TEST_F(StringCommands, CommandsInsideExpressions) {
