@@ -347,8 +347,10 @@ void Resolve(const Tables& t, const Value& v, Cell& c) {
   c.b = Resolve(v.b, c.kb);
 }
 
+// A lone operand, the commonest cell (an index, a target's value, a
+// condition on one variable), is read without the call.
 inline Longint Eval(const Cell& c) {
-  return c.eval(c);
+  return c.eval == &EvalOne ? *c.a : c.eval(c);
 }
 
 // An assignment of a whole-round loop: its index and value, and the cell
