@@ -32,7 +32,8 @@ line() {
 printf '%-28s %10s %10s %8s\n' figure ours anchor ratio
 
 # 1. The interpreter's loops, as definitions that `vxdef run` runs headless,
-# against Lua on a table cell.
+# against Lua on a table cell. Targets: counting at most 0.25 of Lua, texts
+# at most 0.5.
 mkdir -p "$work/defs"
 cp "$build/assets/MAINFONT.DAT" "$work/defs/"
 for loop in count text; do
