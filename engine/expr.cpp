@@ -486,10 +486,6 @@ Longint GetExp() {
 
 namespace {
 
-Byte PeekAt(Word pos) {
-  return pos > MaxFileSize ? tok::EndOfProgram : (*PROG)[pos];
-}
-
 // The literal read before whose opening quote stands at PC, when the text
 // expression there is that literal alone; nullptr otherwise.
 const Literal* LoneLiteral() {

@@ -95,8 +95,17 @@ inline Byte GetByte() {
 inline char GetChar() {
   return static_cast<char>(GetByte());
 }
+// What PeekByte gives with the reader at `pos`.
+inline Byte PeekAt(Word pos) {
+  return pos > MaxFileSize ? tok::EndOfProgram : (*PROG)[pos];
+}
 inline Byte PeekByte() {
-  return PC > MaxFileSize ? tok::EndOfProgram : (*PROG)[PC];
+  return PeekAt(PC);
+}
+// True when GetByte with the reader at `pos` reads a byte without stopping
+// the run.
+inline bool Readable(Word pos) {
+  return pos < MaxFileSize && (*PROG)[pos] != tok::EndOfProgram;
 }
 inline char PeekChar() {
   return static_cast<char>(PeekByte());

@@ -22,13 +22,13 @@ struct Ahead {
   Word pos;
   bool stopped = false;
   Byte Get() {
-    if (pos >= MaxFileSize || (*PROG)[pos] == tok::EndOfProgram) {
+    if (!Readable(pos)) {
       stopped = true;
       return tok::EndOfProgram;
     }
     return (*PROG)[pos++];
   }
-  Byte Peek() const { return pos > MaxFileSize ? tok::EndOfProgram : (*PROG)[pos]; }
+  Byte Peek() const { return PeekAt(pos); }
   bool Stopped() const { return stopped; }
 };
 

@@ -42,14 +42,6 @@ bool QuietKeyword(Byte k) {
   return KeywordAction(k) == Action::Nothing && !EndsBody(k);
 }
 
-// GetByte at `pos` reads a byte without stopping the run.
-bool Readable(Word pos) {
-  return pos < MaxFileSize && (*PROG)[pos] != tok::EndOfProgram;
-}
-Byte Peek(Word pos) {
-  return pos > MaxFileSize ? tok::EndOfProgram : (*PROG)[pos];
-}
-
 // Counts the rounds, from `pos` on, in which DoIt does nothing, and moves
 // `pos` past them.
 int QuietRounds(Word& pos, int limit) {
@@ -148,7 +140,7 @@ bool Build(Word at, Record& r) {
         r.kind = b == tok::GlobalNum ? Record::kAssignNum : Record::kAssignLNum;
         Word mid = 0;
         if (!DecodeExpr(after(1), r.x, mid)) return false;
-        if (Peek(mid) == tok::Assign) ++mid;
+        if (PeekAt(mid) == tok::Assign) ++mid;
         if (!DecodeExpr(mid, r.y, end)) return false;
         Finish(r, end);
         return true;
@@ -160,7 +152,7 @@ bool Build(Word at, Record& r) {
         // always.
         r.kind = b == tok::GlobalStr ? Record::kAssignStr : Record::kAssignLStr;
         if (!DecodeExpr(after(1), r.x, r.next)) return false;
-        if (Peek(r.next) == tok::Assign) ++r.next;
+        if (PeekAt(r.next) == tok::Assign) ++r.next;
         r.rounds = 1;
         return true;
       default:
