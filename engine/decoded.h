@@ -137,6 +137,13 @@ struct Slot {
   int id = 0;
 };
 
+// What `at` names in `list` for position `pos`; nullptr when nothing.
+template <class T>
+const T* Kept(const PerPosition<Slot>& at, const std::vector<T>& list, Word pos) {
+  const Slot* s = at.Find(pos);
+  return s && s->id > 0 ? &list[static_cast<std::size_t>(s->id - 1)] : nullptr;
+}
+
 // Everything the readers decoded from the program store, owned by the
 // store (ProgramStore in program.h), which forgets it all whenever its
 // bytes change.

@@ -433,8 +433,8 @@ char LiteralChar(Byte b) {
 using decoded::Literal;
 
 const Literal* LiteralAt(Word start) {
-  const decoded::Slot* s = Store.Decoded().literalAt.Find(start);
-  return s && s->id > 0 ? &Store.Decoded().literals[static_cast<std::size_t>(s->id - 1)] : nullptr;
+  const decoded::Tables& t = Store.Decoded();
+  return decoded::Kept(t.literalAt, t.literals, start);
 }
 
 // Keeps the literal whose opening quote stands at `start` and which the
@@ -468,8 +468,8 @@ bool ReadCacheSetting() {
 }
 
 const Expr* ExprAt(Word pos) {
-  const Slot* s = Store.Decoded().exprAt.Find(pos);
-  return s && s->id > 0 ? &Store.Decoded().exprs[static_cast<std::size_t>(s->id - 1)] : nullptr;
+  const Tables& t = Store.Decoded();
+  return Kept(t.exprAt, t.exprs, pos);
 }
 
 bool MayReplay(int depth) {

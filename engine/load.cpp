@@ -57,7 +57,6 @@ void LoadProgram(std::string_view Name, std::string_view Title) {
   // The loaded definition's dialog files, whatever named them meanwhile.
   RES = NamePart(Name);
   if (CurrentProg.view() != Name) {
-    Store.Load({});
     const bool ok = ReadDefinition(Name);
     if (!ok) {
       DefError("LoadProgram", "Cannot Load Program");

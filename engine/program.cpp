@@ -58,6 +58,10 @@ void ProgramStore::Load(std::span<const Byte> image, std::size_t at) {
 
 void ProgramStore::UnEncrypt() {
   decoded_.Forget();
+  Unscramble();
+}
+
+void ProgramStore::Unscramble() {
   for (std::size_t j = 0; j <= MaxFileSize; ++j) (*bytes_)[j] ^= static_cast<Byte>(j & 255);
 }
 

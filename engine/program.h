@@ -42,7 +42,7 @@ class ProgramStore {
     Load({});
     const bool ok = read(bytes_->data(), bytes_->size());
     if (ok)
-      UnEncrypt();
+      Unscramble();  // nothing was decoded since the Load
     else
       Load({});
     return ok;
@@ -52,6 +52,8 @@ class ProgramStore {
   decoded::Tables& Decoded() { return decoded_; }
 
  private:
+  void Unscramble();
+
   ProgramType* bytes_ = nullptr;
   decoded::Tables decoded_;
 };

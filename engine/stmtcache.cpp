@@ -255,14 +255,18 @@ void FindLoop(Tables& t, Record& head) {
 }
 
 // Reads the text of an assignment from `from` and stores it in slot
-// `index`, as HandleAssignStr and HandleAssignLStr do after the slot.
-void AssignText(bool global, Longint index, Word from) {
+// `index`, as HandleAssignStr and HandleAssignLStr do after the slot. False
+// once the text's commands or calls stopped the run or changed what a check
+// for a stop finds (the kit's count stood at `changes` before): then the
+// statement loop checks again.
+bool AssignText(bool global, Longint index, Word from, std::uint32_t changes) {
   PC = from;
   const String text = GetStr();
   if (global)
     PutString(index, text);
   else
     PutLString(index, text);
+  return !QuitDef && platform::kit::StopStateChanges() == changes;
 }
 
 // A value of a whole-round loop with its operands resolved, for the rounds
@@ -328,7 +332,7 @@ EvalFn TwoFor(Byte op) {
   }
 }
 
-void Resolve(const Tables& t, const Value& v, Cell& c) {
+void Resolve(const Value& v, Cell& c) {
   if (v.shape == Value::Steps) {
     c.eval = &EvalSteps;
     c.steps = v.expr;
@@ -355,12 +359,12 @@ struct Assignment {
   bool global = true;
 };
 
-void Resolve(const Tables& t, const Record& r, Assignment& a) {
+void Resolve(const Record& r, Assignment& a) {
   a.global = r.kind == Record::kAssignNum || r.kind == Record::kAssignStr;
-  Resolve(t, r.x, a.index);
+  Resolve(r.x, a.index);
   a.target = nullptr;
   if (IsText(r.kind)) return;
-  Resolve(t, r.y, a.value);
+  Resolve(r.y, a.value);
   if (r.x.shape != Value::One || r.x.a.kind != Operand::Const) return;
   const Longint i = r.x.a.v;
   a.target = &a.sink;
@@ -403,7 +407,7 @@ LoopEnd RunLoop(const Tables& t, const Record& head, const Loop& loop, Word& pc,
   if (left <= roundRounds - 1 + owed) return LoopEnd::None;
   const int headRounds = head.rounds;
   Cell condition;
-  Resolve(t, head.y, condition);
+  Resolve(head.y, condition);
   Item items[kMaxLoopBody];
   const std::size_t size = loop.body.size();
   int rest = 1;  // the ENDWHILE
@@ -414,7 +418,7 @@ LoopEnd RunLoop(const Tables& t, const Record& head, const Loop& loop, Word& pc,
     it.rounds = r.rounds;
     it.rest = rest;
     rest += r.rounds;
-    if (r.kind != Record::kSkip) Resolve(t, r, it.a);
+    if (r.kind != Record::kSkip) Resolve(r, it.a);
     it.from = r.next;
     it.expect = k + 1 < size ? loop.body[k + 1].at : loop.end;
   }
@@ -447,11 +451,11 @@ LoopEnd RunLoop(const Tables& t, const Record& head, const Loop& loop, Word& pc,
           cd -= it.rounds;
           break;
         case Record::kAssignStr:
-        case Record::kAssignLStr:
+        case Record::kAssignLStr: {
           countdown = cd - 1;
-          AssignText(a.global, Eval(a.index), it.from);
+          const bool calm = AssignText(a.global, Eval(a.index), it.from, changes);
           cd = countdown;
-          if (QuitDef || platform::kit::StopStateChanges() != changes) {
+          if (!calm) {
             ++stack.StackP;
             return LoopEnd::Stopped;
           }
@@ -463,6 +467,7 @@ LoopEnd RunLoop(const Tables& t, const Record& head, const Loop& loop, Word& pc,
             return LoopEnd::Inside;
           }
           break;
+        }
         default:
           cd -= it.rounds;
           break;
@@ -526,10 +531,7 @@ bool RunStatements(int& countdown, bool checked) {
         // check for a stop itself, and sees the countdown as it would be.
         countdown = left - owed;
         // Reading the text may call procedures, whose records can move r.
-        AssignText(r.kind == Record::kAssignStr, Eval(r.x), r.next);
-        // Once the text's commands or calls changed what a check for a stop
-        // finds, or stopped the run, the loop checks again.
-        if (QuitDef || platform::kit::StopStateChanges() != changes) return true;
+        if (!AssignText(r.kind == Record::kAssignStr, Eval(r.x), r.next, changes)) return true;
         tables.records[static_cast<std::size_t>(slot - 1)].after = PC;
         pc = PC;
         left = countdown;
